@@ -1,0 +1,10 @@
+#include "kestdsp/curve/binary_inverse.h"
+
+namespace kestdsp::curve
+{
+double binaryInverse(std::function<double(double)> f, double y, double lo, double hi,
+                     double epsilon, int maxIterations)
+{
+    return bisectInverse(f, y, lo, hi, epsilon, maxIterations);
+}
+} // namespace kestdsp::curve

@@ -1,0 +1,6 @@
+#include "kestdsp/op/empty.h"
+
+namespace kestdsp::op
+{
+void empty() {}
+} // namespace kestdsp::op
