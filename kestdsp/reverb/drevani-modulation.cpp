@@ -1,0 +1,117 @@
+#include "kestdsp/reverb/drevani-modulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "kestdsp/math/fbm.h"
+#include "kestdsp/math/floor.h"
+#include "kestdsp/math/hash.h"
+
+namespace kestdsp::reverb
+{
+namespace
+{
+
+// Constants of the seeding hash chain; any change re-voices every seed.
+constexpr std::uint32_t kSeedMultiplier = 9973;
+constexpr std::uint32_t kSeedOffset = 7;
+constexpr std::uint32_t kLineStride = 137;
+constexpr std::uint32_t kIndexModulus = 123094;
+constexpr std::uint32_t kIndexStep = 109;
+constexpr std::uint32_t kNoiseSeedMask = 0x5EED5EED;
+
+double randomStep(std::uint32_t index, double previous) noexcept
+{
+    const double a = ((static_cast<double>(index) + previous) + 10.0) * 134987.489798 + 1987.19687;
+    const double q = parab(2.0 * math::frac(a) - 1.0);
+    const double b = q * 1987.4987 + 98497.19879;
+    return parab(2.0 * math::frac(b) - 1.0);
+}
+
+// The furthest a line can read back at this sample rate over the whole
+// parameter range: longest base length plus 10 % modulation, with a margin
+// for rounding and the interpolation's second tap.
+std::int32_t lineReach(int line, double lengthFactor, double sampleRate) noexcept
+{
+    const double longest = line < kLongLeftLine
+                               ? lengthFactor * ((1.0 * 0.1 + 1e-7) * (4.0 * sampleRate)) + 1.0
+                               : ((4.0 * sampleRate - 2.0) * 1.0) * 0.1 + 1.0;
+    const double reach = std::ceil(longest * (1.0 + kDepthScale) * 1.001) + 4.0;
+    return static_cast<std::int32_t>(std::min(reach, static_cast<double>(kRingSize)));
+}
+
+} // namespace
+
+double parabolicShape(double phase) noexcept
+{
+    return parab(2.0 * math::frac(phase) - 1.0) * 0.5 + 0.5;
+}
+
+double lineShape(const DrevaniDelay& line) noexcept
+{
+    if (line.style == 1)
+        return math::fbm1d(line.phase, static_cast<int>(line.noiseSeed));
+    return parabolicShape(line.phase);
+}
+
+void reseedDelays(DrevaniState& state, int seed)
+{
+    state.seed = seed;
+    for (int k = 0; k < kLineCount; ++k)
+    {
+        DrevaniDelay& line = state.delays[k];
+        std::uint32_t index = (static_cast<std::uint32_t>(seed) * kSeedMultiplier + kSeedOffset +
+                               kLineStride * static_cast<std::uint32_t>(k)) %
+                              kIndexModulus;
+        const std::uint32_t first = index;
+        double p[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        for (int j = 1; j <= 5; ++j)
+        {
+            index = (index + kIndexStep) % kIndexModulus;
+            p[j] = randomStep(index, p[j - 1]);
+        }
+        line.lengthFactor = p[4] * 0.5 + 0.5;
+        line.periodFactor = p[5] * 0.5 + 0.5;
+        line.noiseSeed = math::fmix32(first ^ kNoiseSeedMask);
+
+        // Writes restart at slot 1, so before the ring wraps a read can only
+        // land on slot 0 or on the last `reach` slots: clearing those gives
+        // the same sound as clearing the whole ring, at a fraction of the cost.
+        line.reach = lineReach(k, line.lengthFactor, state.sampleRate);
+        std::memset(line.buffer, 0, 2 * sizeof(float));
+        std::memset(line.buffer + (kRingSize - line.reach), 0,
+                    static_cast<std::size_t>(line.reach) * sizeof(float));
+        line.writeIndex = 0;
+        line.phase = 0.0;
+        line.gain = 0.0;
+        line.depth = 0.0;
+        line.style = 0;
+        invalidateModulationCaches(line);
+    }
+    state.linesStale = true;
+}
+
+void mixedPairValues(DrevaniDelay& first, DrevaniDelay& second, double& firstValue,
+                     double& secondValue) noexcept
+{
+    auto shape = [](DrevaniDelay& line) {
+        if (line.style == 1)
+            return detail::cachedNoise(line);
+        detail::refreshPhaseCell(line);
+        return parab(2.0 * (line.phase - line.phaseCell) - 1.0) * 0.5 + 0.5;
+    };
+    firstValue = shape(first);
+    secondValue = shape(second);
+}
+
+void invalidateModulationCaches(DrevaniDelay& line) noexcept
+{
+    const double stale = std::numeric_limits<double>::quiet_NaN();
+    line.phaseCell = stale;
+    for (int o = 0; o < kNoiseOctaves; ++o)
+        line.noiseCell[o] = stale;
+}
+
+} // namespace kestdsp::reverb

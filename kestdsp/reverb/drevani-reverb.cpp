@@ -1,0 +1,232 @@
+#include "kestdsp/reverb/drevani-reverb.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "kestdsp/reverb/drevani-geometry.h"
+#include "kestdsp/reverb/drevani-modulation.h"
+#include "kestdsp/reverb/drevani-process.h"
+#include "kestdsp/reverb/drevani-reset.h"
+#include "kestdsp/reverb/drevani-state.h"
+
+namespace
+{
+
+using namespace kestdsp::reverb;
+
+constexpr int kPoolSize = 4;
+constexpr int kInterfaceVersion = 8;
+// Smaller parameter changes are ignored so that host float jitter never
+// counts as an edit.
+constexpr double kParameterEpsilon = 1e-7;
+// 1/14, the width of one line's share of the display.
+constexpr double kDisplayShare = 0.07142857142857142;
+
+// The pool: static, zero at program start, never allocated.
+DrevaniState states[kPoolSize];
+
+DrevaniState* stateFor(int handle) noexcept
+{
+    if (handle < 1 || handle > kPoolSize)
+        return nullptr;
+    DrevaniState& state = states[handle - 1];
+    return state.active ? &state : nullptr;
+}
+
+// Limits v to 0..maximum and stores it when it moved by the epsilon or more;
+// a value that is not a number leaves the target as it was. True when stored.
+bool takeTarget(double& target, double v, double maximum) noexcept
+{
+    if (std::isnan(v))
+        return false;
+    const double limited = v < 0.0 ? 0.0 : (v < maximum ? v : maximum);
+    if (!(std::fabs(limited - target) >= kParameterEpsilon))
+        return false;
+    target = limited;
+    return true;
+}
+
+// Rounds half up and saturates at the int32 range, so that no seed argument
+// reaches an undefined conversion.
+bool seedFromArgument(double seed, std::int32_t& out) noexcept
+{
+    if (std::isnan(seed))
+        return false;
+    const double shifted = seed + 0.5;
+    if (shifted >= 2147483647.0)
+        out = INT32_MAX;
+    else if (shifted <= -2147483648.0)
+        out = INT32_MIN;
+    else
+        out = static_cast<std::int32_t>(shifted);
+    return true;
+}
+
+double clampUnit(double v) noexcept { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+
+} // namespace
+
+extern "C"
+{
+
+int kestdsp_drevani_reverb_create(double sampleRate)
+{
+    for (int slot = 0; slot < kPoolSize; ++slot)
+    {
+        if (!states[slot].active)
+        {
+            resetState(states[slot], sampleRate);
+            return slot + 1;
+        }
+    }
+    return 0;
+}
+
+void kestdsp_drevani_reverb_destroy(int handle)
+{
+    if (DrevaniState* state = stateFor(handle))
+        state->active = false;
+}
+
+void kestdsp_drevani_reverb_reset(int handle, double sampleRate)
+{
+    if (DrevaniState* state = stateFor(handle))
+        resetState(*state, sampleRate);
+}
+
+void kestdsp_drevani_reverb_set_params(int handle, double mix, double diffusionSize,
+                                       double diffusionAmount, double delaySize, double recycle,
+                                       double lfoAmplitude, double lfoBaseSpeed,
+                                       double lfoVariation, double seed, double lfoStyle)
+{
+    DrevaniState* state = stateFor(handle);
+    if (!state)
+        return;
+    takeTarget(state->mix, mix, 1.0);
+    takeTarget(state->recycle, recycle, 0.98);
+    if (takeTarget(state->diffusionAmount, diffusionAmount, 0.98))
+        state->linesStale = true;
+    // A moved geometry target restarts the smoothing test.
+    bool glide = takeTarget(state->diffusionSize, diffusionSize, 1.0);
+    glide = takeTarget(state->delaySize, delaySize, 1.0) || glide;
+    glide = takeTarget(state->lfoAmplitude, lfoAmplitude, 1.0) || glide;
+    glide = takeTarget(state->lfoBaseSpeed, lfoBaseSpeed, 1.0) || glide;
+    glide = takeTarget(state->lfoVariation, lfoVariation, 1.0) || glide;
+    if (glide)
+        state->smoothingSettled = false;
+    if (!std::isnan(lfoStyle))
+    {
+        const std::uint32_t style = lfoStyle >= 0.5 ? 1u : 0u;
+        if (style != state->lfoStyle)
+            state->lfoStyle = style, state->linesStale = true;
+    }
+    std::int32_t newSeed = 0;
+    if (seedFromArgument(seed, newSeed) && newSeed != state->seed)
+    {
+        reseedDelays(*state, newSeed);
+        applyDelayGeometry(*state);
+    }
+}
+
+void kestdsp_drevani_reverb_process(int handle, double inputLeft, double inputRight)
+{
+    DrevaniState* state = stateFor(handle);
+    if (!state)
+        return;
+    // An idle instance fed silence stays idle and holds its outputs; its
+    // silence count no longer matters, as any wake restarts it.
+    if (inputLeft == 0.0 && inputRight == 0.0 && state->idle.load(std::memory_order_relaxed))
+        return;
+    processFrame(*state, inputLeft, inputRight);
+}
+
+void kestdsp_drevani_reverb_process_block(int handle, int frames)
+{
+    if (DrevaniState* state = stateFor(handle))
+        processBlock(*state, frames);
+}
+
+double kestdsp_drevani_reverb_left(int handle)
+{
+    const DrevaniState* state = stateFor(handle);
+    return state ? state->outLeft : 0.0;
+}
+
+double kestdsp_drevani_reverb_right(int handle)
+{
+    const DrevaniState* state = stateFor(handle);
+    return state ? state->outRight : 0.0;
+}
+
+double kestdsp_drevani_reverb_wet(int handle)
+{
+    const DrevaniState* state = stateFor(handle);
+    return state ? state->wetMono : 0.0;
+}
+
+double kestdsp_drevani_reverb_wet_left(int handle)
+{
+    const DrevaniState* state = stateFor(handle);
+    return state ? state->wetLeft : 0.0;
+}
+
+double kestdsp_drevani_reverb_wet_right(int handle)
+{
+    const DrevaniState* state = stateFor(handle);
+    return state ? state->wetRight : 0.0;
+}
+
+int kestdsp_drevani_reverb_is_idle(int handle)
+{
+    const DrevaniState* state = stateFor(handle);
+    return state && state->idle.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+void kestdsp_drevani_reverb_delay_times(int handle, float* out)
+{
+    if (!out)
+        return;
+    const DrevaniState* state = stateFor(handle);
+    for (int k = 0; k < kLineCount; ++k)
+    {
+        if (!state)
+        {
+            out[k] = 0.0f;
+            continue;
+        }
+        const DrevaniDelay& line = state->delays[k];
+        const double m = clampUnit(lineShape(line));
+        const double a = clampUnit(line.depth / kDepthScale);
+        out[k] = static_cast<float>(((k + 0.5) + (m - 0.5) * a) * kDisplayShare);
+    }
+}
+
+double* kestdsp_drevani_reverb_block_input_left_ptr(int handle)
+{
+    DrevaniState* state = stateFor(handle);
+    return state ? state->blockInputLeft : nullptr;
+}
+
+double* kestdsp_drevani_reverb_block_input_right_ptr(int handle)
+{
+    DrevaniState* state = stateFor(handle);
+    return state ? state->blockInputRight : nullptr;
+}
+
+double* kestdsp_drevani_reverb_block_output_left_ptr(int handle)
+{
+    DrevaniState* state = stateFor(handle);
+    return state ? state->blockOutputLeft : nullptr;
+}
+
+double* kestdsp_drevani_reverb_block_output_right_ptr(int handle)
+{
+    DrevaniState* state = stateFor(handle);
+    return state ? state->blockOutputRight : nullptr;
+}
+
+int kestdsp_drevani_reverb_max_block_frames() { return kMaxBlockFrames; }
+
+int kestdsp_drevani_reverb_version() { return kInterfaceVersion; }
+
+} // extern "C"
