@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kestrivale::drevani
+{
+
+// One instruction from the main thread (editor, state save and load) to the
+// audio side. Plain data: it is copied through a lock-free ring.
+struct MainToAudioMsg
+{
+    enum Type : std::uint32_t
+    {
+        kFullRefresh = 0,       // the editor wants every value again
+        kSetValue = 1,          // an edit: ramped, reported to the host, marks the patch changed
+        kSetValueSilently = 2,  // state load: set at once, no host event
+        kBeginGesture = 3,      // paramId
+        kEndGesture = 4,        // paramId
+        kStopAudio = 5,         // output silence while a whole patch arrives
+        kStartAudio = 6,
+        kSetPatchName = 7,      // text, never null
+        kPatchIsClean = 8,
+        kSnapSmoothing = 9,     // end every ramp at the present values, then refresh the editor
+        kRequestRescan = 10,    // the host should read the values and texts again
+        kEditorOpen = 11,       // paramId 1 open, 0 closed
+        kPrepareForStream = 12, // bring the values to rest for a state save
+    };
+
+    std::uint32_t type{kFullRefresh};
+    std::uint32_t paramId{0};
+    float value{0.f};
+    // Must stay readable and unchanged until the audio side has drained it.
+    const char *text{nullptr};
+};
+
+// One report from the audio side to the editor.
+struct AudioToUIMsg
+{
+    enum Type : std::uint32_t
+    {
+        kParamValue = 0,     // paramId, value
+        kPatchName = 1,      // text
+        kChangedFlag = 2,    // paramId 1 changed, 0 clean
+        kParamsChanged = 3,  // the host should rescan
+        kSampleRate = 4,     // value
+        kDelayTimes = 5,     // delayTimes
+    };
+
+    static constexpr int kDelayLines = 14;
+
+    std::uint32_t type{kParamValue};
+    std::uint32_t paramId{0};
+    float value{0.f};
+    // Stays unchanged until the reader has popped the report after this
+    // one: copy it before taking the next report.
+    const char *text{nullptr};
+    float delayTimes[kDelayLines]{};
+};
+
+} // namespace kestrivale::drevani

@@ -1,0 +1,241 @@
+#pragma once
+
+// The audio side of one plug-in instance: the live patch, one reverb
+// instance, the parameter ramps and the two message rings to and from the
+// main thread. Audio runs in fixed blocks of 8 stereo samples.
+//
+// Threads. "Audio side" is whichever thread processes at the moment: the
+// host's audio thread, or the main thread for a parameter flush while the
+// plug-in is inactive; the host never runs both at once. Construction,
+// destruction and setSampleRate run on the main thread while nothing
+// processes. Everything else that the main thread may touch at any time is
+// an atomic, a ring end, or guarded by `paramStateOwner` (see prepForStream).
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include <clap/events.h>
+#include <clap/host.h>
+
+#include <sst/cpputils/ring_buffer.h>
+
+#include "engine/drevani-kest-params.h"
+#include "engine/engine-messages.h"
+#include "engine/patch.h"
+
+namespace kestrivale::drevani
+{
+
+struct Engine
+{
+    using MainToAudioMsg = kestrivale::drevani::MainToAudioMsg;
+    using AudioToUIMsg = kestrivale::drevani::AudioToUIMsg;
+
+    static constexpr std::uint32_t kBlockSize = 8;
+    static constexpr std::size_t kMainToAudioCapacity = 65536;
+    static constexpr std::size_t kAudioToUICapacity = 16384;
+    using MainToAudioRing = sst::cpputils::SimpleRingBuffer<MainToAudioMsg, kMainToAudioCapacity>;
+    using AudioToUIRing = sst::cpputils::SimpleRingBuffer<AudioToUIMsg, kAudioToUICapacity>;
+
+    // A delay-time report goes out every this many processed blocks while an
+    // editor listens: about 15 per second at 48 kHz, near the editor's 16 ms tick.
+    static constexpr std::int32_t kDelayTimeReportBlocks = 100;
+    // Editor edits glide over about 20 blocks whatever the sample rate.
+    static constexpr float kEditLagRate = 0.05f;
+    // Below this magnitude input counts as silence for the idle shortcut.
+    static constexpr double kSilenceThreshold = 1e-7;
+
+    Engine();
+    ~Engine();
+    Engine(Engine const &) = delete;
+    Engine &operator=(Engine const &) = delete;
+
+    // Main thread, while nothing processes (activation). Resets the reverb
+    // for the rate, stops every automation ramp and announces the rate to the
+    // editor. Returns hasReverb(): false means this instance cannot produce a
+    // reverb and its owner should refuse to run.
+    bool setSampleRate(double rate);
+
+    // False when the process-wide pool of reverb instances was exhausted;
+    // the engine then passes dry audio times the gain.
+    bool hasReverb() const noexcept { return reverbHandle >= 1; }
+
+    // Audio side. One block of 8 samples into `output`. `inputs` holds
+    // `channelCount` channel pointers (the first two are used) of at least
+    // `frames` samples; samples past `frames` count as silence.
+    void process(const clap_output_events *out, const float *const *inputs, std::uint32_t channelCount,
+                 std::uint32_t frames);
+    void process(const clap_output_events *out) { process(out, nullptr, 0, 0); }
+
+    // Audio side. Host automation of one parameter (`param` may be null: then
+    // `paramId` is looked up). Non-finite values are ignored; the rest are
+    // limited to the parameter's range.
+    void handleParamValue(Param *param, std::uint32_t paramId, float value);
+
+    // Audio side. Drains mainToAudio; host events of the drain go to `out`
+    // (may be null).
+    void processUIQueue(const clap_output_events *out);
+
+    // Audio side. Queues every value, the name, the changed flag and the
+    // sample rate for the editor, all or nothing; false when the ring had no
+    // room (the refresh is then owed and retried at the next drain).
+    bool pushFullUIRefresh();
+
+    // Brings every value to rest for a state save: ramps end at their
+    // targets, the patch is marked clean, an editor refresh is owed, and
+    // readyForStream is raised.
+    //
+    // Safe from the main thread at any time (state save's fallback when the
+    // audio side does not answer): it claims the parameter state through
+    // `paramStateOwner`, which the audio side takes around every touch of
+    // ramps, values and the smoothing list and never waits for. While the
+    // main thread holds it, an audio block still computes sound from the
+    // values it had, host events wait in a small queue of their own, and the
+    // ring is left for the next block. When the audio side is busy the main
+    // thread yields and tries again, or stops as soon as the audio side has
+    // done the preparation itself.
+    void prepForStream();
+
+    // Main thread. Performs an owed host parameter rescan and writes log
+    // lines the audio side left for the main thread.
+    void onMainThread();
+
+    // Any thread: the host's tail query and the process status.
+    bool isIdle() const;
+
+    // Main thread while nothing processes (construction, activation), audio
+    // side otherwise: hands the patch values to the DSP parameters and the reverb.
+    void syncDrevaniParamsFromPatch();
+
+    // --- Members. Thread that owns each is noted; "audio" is the audio side.
+
+    // Audio: the last block, left row then right row.
+    float output[2][kBlockSize]{};
+
+    // Audio writes (ramps, edits, state load messages); the main thread reads
+    // values (they are relaxed atomics) for host queries and state save.
+    Patch patch;
+
+    // Main thread writes (construction, activation, destruction); read
+    // everywhere. 1 to 4, or 0 without a reverb instance.
+    std::int32_t reverbHandle{0};
+
+    // Audio (main thread only while nothing processes).
+    DrevaniKestParams dspParams;
+
+    bool audioRunning{true};          // audio
+    std::int32_t editGestureCount{0}; // audio
+    double sampleRate{1.0};           // main thread writes at activation
+
+    // Producer: the audio side; consumer: the editor's timer. Full: reports
+    // are dropped (values are then resent by a full refresh).
+    AudioToUIRing audioToUI;
+    // Producers: the main thread (editor, state save, state load); consumer:
+    // the audio side. Full: writers are refused and must check for room.
+    MainToAudioRing mainToAudio;
+
+    std::atomic<bool> fullRefreshPending{false}; // set by either side, cleared by the drain
+    bool sendDelayTimes{false};                  // audio
+
+    // Audio: the single ramp of editor edits. `dest` is the parameter ramped,
+    // written only while `active`.
+    struct EditLag
+    {
+        float target{0.f};
+        float current{0.f};
+        float step{0.f};
+        float rate{kEditLagRate};
+        bool active{false};
+        Param *dest{nullptr};
+    } editLag;
+
+    std::atomic<bool> readyForStream{false};     // set by prepForStream, cleared by state save
+    std::atomic<bool> requestParamRescan{false}; // set by the audio side, cleared on the main thread
+
+    // Audio: parameters whose automation ramp runs or has just ended.
+    Param *smoothingHead{nullptr};
+    std::size_t smoothingCount{0};
+
+    std::int32_t delayTimeBlockCounter{0}; // audio
+
+    // Set by the plug-in right after construction, then read-only.
+    const clap_host *host{nullptr};
+
+    // Who may touch ramps, values, the edit ramp and the smoothing list.
+    enum ParamStateOwner : int
+    {
+        kOwnerNone = 0,
+        kOwnerAudio = 1,
+        kOwnerMain = 2,
+    };
+    std::atomic<int> paramStateOwner{kOwnerNone};
+
+  private:
+    bool claimForAudio() noexcept;
+    void releaseFromAudio() noexcept;
+
+    void drainMainToAudio(const clap_output_events *out);
+    void handleMessage(const MainToAudioMsg &msg, bool refreshWasPending, const clap_output_events *out);
+    void setValueFromEdit(Param &p, float value, const clap_output_events *out);
+    void markChanged();
+    void prepForStreamClaimed();
+    void advanceRamps();
+    void applyAutomation(Param &p, float value);
+    void applyDeferredAutomation();
+
+    bool onSmoothingList(const Param &p) const noexcept;
+    void addToSmoothingList(Param &p) noexcept;
+    void removeFromSmoothingList(Param &p) noexcept;
+    void clearSmoothingList() noexcept;
+
+    // Audio producer: failure means the editor missed a report, so it is
+    // owed a full refresh (delay times excepted: the next one follows soon).
+    void report(const AudioToUIMsg &msg);
+
+    // Audio: host events that arrived while the main thread held the
+    // parameter state; applied, in order, at the next block or flush. Holding
+    // lasts microseconds, so room for several blocks of dense automation is
+    // plenty; beyond it events are dropped rather than the audio side waiting.
+    struct DeferredAutomation
+    {
+        Param *param;
+        float value;
+    };
+    static constexpr std::size_t kDeferredAutomationSlots = 256;
+    DeferredAutomation deferredAutomation[kDeferredAutomationSlots]{};
+    std::size_t deferredAutomationCount{0};
+
+    // Audio: name reports point into copies of the name that are never
+    // rewritten while the editor may still read them. The editor copies a
+    // report's text before it pops the next report, so a copy is free again
+    // once the report after its last use has been popped. A refresh or name
+    // report that finds no free copy waits (the refresh stays owed).
+    static constexpr std::size_t kReportNameSlots = 16;
+    struct ReportName
+    {
+        char text[256];
+        bool used;
+        std::uint64_t lastUse; // report sequence number of its latest report
+    };
+    ReportName reportNames[kReportNameSlots]{};
+    int currentNameSlot{-1};       // copy holding the present name, -1 when none
+    std::uint64_t reportsPushed{0}; // reports accepted by audioToUI so far
+    const char *nameForReport(std::uint64_t reportSequence);
+
+    // Log lines allocate and may block, so the audio side leaves them here
+    // for onMainThread. Producer: audio; consumer: main thread.
+    struct LogNote
+    {
+        enum Kind : std::uint32_t
+        {
+            kReadyForStream,
+            kUnboundEdit,
+        } kind;
+        const Param *param;
+    };
+    sst::cpputils::SimpleRingBuffer<LogNote, 64> logNotes;
+    void leaveLogNote(LogNote::Kind kind, const Param *param);
+};
+
+} // namespace kestrivale::drevani
