@@ -8,27 +8,37 @@ namespace kestdsp::reverb
 namespace
 {
 
-// The longest delay a sample can see in this line: base length plus full
-// modulation, plus one for the write step and one for the interpolation.
-double longestDelay(const DrevaniDelay& line) noexcept
+// The longest base length the parameters allow at 192 kHz is 76801 samples,
+// so with 10 % modulation every offset stays far inside the ring. These
+// bounds never bite for values the interface lets in; they keep the reads
+// inside the ring whatever happens.
+constexpr double kMaxLength = 80000.0;
+
+double boundedLength(double length) noexcept
 {
-    return line.length * (1.0 + line.depth) + 2.0;
+    return length >= 1.0 ? (length < kMaxLength ? length : kMaxLength) : 1.0;
 }
+
+// The longest delay a sample can see in a line: base length plus full
+// modulation, plus one for the write step and one for the interpolation.
+double longestDelay(double length, double depth) noexcept { return length * (1.0 + depth) + 2.0; }
 
 // How long a sound can travel through the lines without any of it showing
 // in the wet outputs: the slower of the two stage chains, after a pass
 // through a long line. The instance must not go idle before that.
 double soundInFlightTime(const DrevaniState& state) noexcept
 {
+    const double* length = state.lines.length;
+    const double depth = state.lineDepth;
     double left = 0.0;
     double right = 0.0;
     for (int stage = 0; stage < kStageCount; ++stage)
     {
-        left += longestDelay(state.delays[2 * stage]);
-        right += longestDelay(state.delays[2 * stage + 1]);
+        left += longestDelay(length[2 * stage], depth);
+        right += longestDelay(length[2 * stage + 1], depth);
     }
-    const double longLine = std::max(longestDelay(state.delays[kLongLeftLine]),
-                                      longestDelay(state.delays[kLongRightLine]));
+    const double longLine = std::max(longestDelay(length[kLongLeftLine], depth),
+                                     longestDelay(length[kLongRightLine], depth));
     return (std::max(left, right) + longLine) * state.inverseSampleRate;
 }
 
@@ -63,66 +73,42 @@ void applyDelayGeometry(DrevaniState& state) noexcept
     const double allpassScale = (state.smoothedDiffusionSize * 0.1 + 1e-7) * (4.0 * S);
     const double depth = state.smoothedLfoAmplitude * kDepthScale;
     const double longLength = ((4.0 * S - 2.0) * state.smoothedDelaySize) * 0.1 + 1.0;
+    DrevaniLineBank& bank = state.lines;
     for (int k = 0; k < kLineCount; ++k)
     {
-        DrevaniDelay& line = state.delays[k];
-        line.increment = (1.0 / std::max(line.periodFactor * variationTerm + speedTerm, 1e-6)) / S;
-        line.depth = depth;
-        if (k < kLongLeftLine)
-        {
-            line.length = line.lengthFactor * allpassScale + 1.0;
-            line.gain = state.diffusionAmount;
-        }
-        else
-        {
-            line.length = longLength;
-        }
+        const DrevaniDelay& line = state.delays[k];
+        bank.increment[k] =
+            (1.0 / std::max(line.periodFactor * variationTerm + speedTerm, 1e-6)) / S;
+        bank.length[k] = boundedLength(k < kLongLeftLine ? line.lengthFactor * allpassScale + 1.0
+                                                         : longLength);
     }
+    state.lineDepth = depth >= 0.0 ? std::min(depth, kDepthScale) : 0.0;
     state.idleHoldTime = std::max(kIdleTime, soundInFlightTime(state));
 }
 
-void advanceDrevaniSmoothing(DrevaniState& state) noexcept
+void stepDrevaniSmoothing(DrevaniState& state) noexcept
 {
-    // Once all five sit within the threshold nothing can move them until a
-    // target changes, so the test is skipped until set_params or a reset.
-    if (!state.smoothingSettled)
+    struct Pair
     {
-        struct Pair
-        {
-            double& smoothed;
-            double target;
-        };
-        Pair pairs[] = {{state.smoothedDiffusionSize, state.diffusionSize},
-                        {state.smoothedDelaySize, state.delaySize},
-                        {state.smoothedLfoAmplitude, state.lfoAmplitude},
-                        {state.smoothedLfoBaseSpeed, state.lfoBaseSpeed},
-                        {state.smoothedLfoVariation, state.lfoVariation}};
-        bool moving = false;
-        for (const Pair& pair : pairs)
-            moving = moving || !(std::fabs(pair.smoothed - pair.target) < kSmoothingThreshold);
-        if (moving)
-        {
-            for (Pair& pair : pairs)
-                pair.smoothed =
-                    (pair.target - pair.smoothed) * state.smoothingCoefficient + pair.smoothed;
-            applyDelayGeometry(state);
-        }
-        else
-        {
-            state.smoothingSettled = true;
-        }
-    }
-    // Gains and styles only change through set_params or a reseed.
-    if (state.linesStale)
+        double& smoothed;
+        double target;
+    };
+    Pair pairs[] = {{state.smoothedDiffusionSize, state.diffusionSize},
+                    {state.smoothedDelaySize, state.delaySize},
+                    {state.smoothedLfoAmplitude, state.lfoAmplitude},
+                    {state.smoothedLfoBaseSpeed, state.lfoBaseSpeed},
+                    {state.smoothedLfoVariation, state.lfoVariation}};
+    bool moving = false;
+    for (const Pair& pair : pairs)
+        moving = moving || !(std::fabs(pair.smoothed - pair.target) < kSmoothingThreshold);
+    if (!moving)
     {
-        for (int k = 0; k < kLineCount; ++k)
-        {
-            if (k < kLongLeftLine)
-                state.delays[k].gain = state.diffusionAmount;
-            state.delays[k].style = state.lfoStyle;
-        }
-        state.linesStale = false;
+        state.smoothingSettled = true;
+        return;
     }
+    for (Pair& pair : pairs)
+        pair.smoothed = (pair.target - pair.smoothed) * state.smoothingCoefficient + pair.smoothed;
+    applyDelayGeometry(state);
 }
 
 } // namespace kestdsp::reverb

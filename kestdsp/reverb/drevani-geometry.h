@@ -13,7 +13,19 @@ double smoothingCoefficientFor(double sampleRate) noexcept;
 // smoothed values, and the idle hold time that follows from them.
 void applyDelayGeometry(DrevaniState& state) noexcept;
 
-// One smoothing step of the five geometry values toward their targets.
-void advanceDrevaniSmoothing(DrevaniState& state) noexcept;
+// The smoothing test and, while a value still moves, one step of all five
+// and a geometry pass.
+void stepDrevaniSmoothing(DrevaniState& state) noexcept;
+
+// Once per processed sample: the smoothing, and the lines take the style.
+// The stages take the diffusionAmount target as their gain directly.
+inline void advanceDrevaniSmoothing(DrevaniState& state) noexcept
+{
+    // Once all five sit on their targets nothing moves them until a target
+    // changes, so the test is skipped until set_params or a reset.
+    if (!state.smoothingSettled)
+        stepDrevaniSmoothing(state);
+    state.lineStyle = state.lfoStyle;
+}
 
 } // namespace kestdsp::reverb

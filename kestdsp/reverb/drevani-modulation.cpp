@@ -49,11 +49,12 @@ double parabolicShape(double phase) noexcept
     return parab(2.0 * math::frac(phase) - 1.0) * 0.5 + 0.5;
 }
 
-double lineShape(const DrevaniDelay& line) noexcept
+double lineShape(const DrevaniState& state, int line) noexcept
 {
-    if (line.style == 1)
-        return math::fbm1d(line.phase, static_cast<int>(line.noiseSeed));
-    return parabolicShape(line.phase);
+    const double phase = state.lines.phase[line];
+    if (state.lineStyle == 1)
+        return math::fbm1d(phase, static_cast<int>(state.delays[line].noiseSeed));
+    return parabolicShape(phase);
 }
 
 void reseedDelays(DrevaniState& state, int seed)
@@ -77,41 +78,60 @@ void reseedDelays(DrevaniState& state, int seed)
         line.noiseSeed = math::fmix32(first ^ kNoiseSeedMask);
 
         // Writes restart at slot 1, so before the ring wraps a read can only
-        // land on slot 0 or on the last `reach` slots: clearing those gives
-        // the same sound as clearing the whole ring, at a fraction of the cost.
+        // land on slot 0 or on the last `reach` slots (and the mirror of
+        // slot 0): clearing those gives the same sound as clearing the whole
+        // ring, at a fraction of the cost.
         line.reach = lineReach(k, line.lengthFactor, state.sampleRate);
         std::memset(line.buffer, 0, 2 * sizeof(float));
         std::memset(line.buffer + (kRingSize - line.reach), 0,
-                    static_cast<std::size_t>(line.reach) * sizeof(float));
-        line.writeIndex = 0;
-        line.phase = 0.0;
-        line.gain = 0.0;
-        line.depth = 0.0;
-        line.style = 0;
-        invalidateModulationCaches(line);
+                    static_cast<std::size_t>(line.reach + 1) * sizeof(float));
+
+        state.lines.phase[k] = 0.0;
+        const double stale = std::numeric_limits<double>::quiet_NaN();
+        for (int o = 0; o < kNoiseOctaves; ++o)
+            state.lines.noiseCell[o][k] = stale;
+        state.lines.wholeCellEnd[k] = stale;
+        state.lines.finestCellEnd[k] = stale;
     }
-    state.linesStale = true;
+    for (int k = kLineCount; k < kBankLanes; ++k)
+        state.lines.wholeCellEnd[k] = state.lines.finestCellEnd[k] = 1.0;
+    state.writeIndex = 0;
+    state.lineDepth = 0.0;
+    state.lineStyle = 0;
 }
 
-void mixedPairValues(DrevaniDelay& first, DrevaniDelay& second, double& firstValue,
-                     double& secondValue) noexcept
+namespace detail
 {
-    auto shape = [](DrevaniDelay& line) {
-        if (line.style == 1)
-            return detail::cachedNoise(line);
-        detail::refreshPhaseCell(line);
-        return parab(2.0 * (line.phase - line.phaseCell) - 1.0) * 0.5 + 0.5;
-    };
-    firstValue = shape(first);
-    secondValue = shape(second);
+
+void refreshModulationCells(DrevaniState& state, int octave) noexcept
+{
+    DrevaniLineBank& bank = state.lines;
+    const double scale = static_cast<double>(1 << octave);
+    const double* cellEnd = octave == 0 ? bank.wholeCellEnd : bank.finestCellEnd;
+    for (int line = 0; line < kLineCount; ++line)
+    {
+        const double phase = bank.phase[line];
+        if (phase * scale < cellEnd[line])
+            continue;
+        const std::uint32_t seed = state.delays[line].noiseSeed;
+        double frequency = 1.0;
+        for (int o = 0; o < kNoiseOctaves; ++o)
+        {
+            const math::LatticeCell lattice = math::latticeCell(phase * frequency);
+            const std::uint32_t octaveSeed =
+                seed + math::kOctaveSeedStep * static_cast<std::uint32_t>(o);
+            const double left = math::latticeValue(lattice.index, octaveSeed);
+            const double right = math::latticeValue(lattice.index + 1u, octaveSeed);
+            bank.noiseCell[o][line] = lattice.corner;
+            bank.noiseLeft[o][line] = left;
+            bank.noiseStep[o][line] = right - left;
+            frequency = frequency * 2.0;
+        }
+        bank.wholeCellEnd[line] = bank.noiseCell[0][line] + 1.0;
+        bank.finestCellEnd[line] = bank.noiseCell[kNoiseOctaves - 1][line] + 1.0;
+    }
 }
 
-void invalidateModulationCaches(DrevaniDelay& line) noexcept
-{
-    const double stale = std::numeric_limits<double>::quiet_NaN();
-    line.phaseCell = stale;
-    for (int o = 0; o < kNoiseOctaves; ++o)
-        line.noiseCell[o] = stale;
-}
+} // namespace detail
 
 } // namespace kestdsp::reverb

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <cstdint>
-
-#include "kestdsp/math/fbm.h"
-#include "kestdsp/math/floor.h"
+#include "kestdsp/reverb/drevani-lanes.h"
 #include "kestdsp/reverb/drevani-state.h"
 
 namespace kestdsp::reverb
@@ -16,114 +13,118 @@ inline double parab(double u) noexcept { return (1.0 - (u < 0.0 ? -u : u)) * (u 
 // The parabolic wave at a phase, within 0 to 1: about 0.5 - 0.5 sin(2 pi x).
 double parabolicShape(double phase) noexcept;
 
-// The line's modulation value at its present phase, by its style.
-double lineShape(const DrevaniDelay& line) noexcept;
+// Line k's modulation value at its present phase, by the lines' style.
+double lineShape(const DrevaniState& state, int line) noexcept;
 
 // Stores the seed and draws every line's length factor, period factor and
 // noise seed afresh; clears what the lines can read before they refill.
 void reseedDelays(DrevaniState& state, int seed);
 
-// Marks a line's modulation caches stale (after its phase or seed moved
-// other than by its increment).
-void invalidateModulationCaches(DrevaniDelay& line) noexcept;
-
 namespace detail
 {
 
-// Two doubles side by side: the two lines of a stereo pair, or two noise
-// octaves. Lane arithmetic is the same IEEE arithmetic as on scalars, so
-// results are bit for bit those of the one-line formulas.
-using Lanes = double __attribute__((vector_size(16)));
-using LaneMask = std::int64_t __attribute__((vector_size(16)));
+// Recomputes the cached cells and lattice values of every line whose phase,
+// scaled to `octave`, has left its cell; runs only when a scaled phase has
+// crossed an integer.
+void refreshModulationCells(DrevaniState& state, int octave) noexcept;
 
-inline Lanes loadLanes(const double* p) noexcept
+// All lanes of `scaled` are still below the ends of their cached cells.
+// Four-lane compares where the vector unit has them (`quadCompare`), else in
+// halves, which every vector unit does natively.
+template <bool quadCompare>
+[[gnu::always_inline]] inline bool cellsCurrent(const double* cellEnd,
+                                                const Quad (&scaled)[kQuadCount]) noexcept
 {
-    Lanes v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline bool bothSet(LaneMask m) noexcept { return (m[0] & m[1]) != 0; }
-
-// parab() on two lanes.
-inline Lanes parabLanes(Lanes u) noexcept
-{
-    const Lanes magnitude = u < 0.0 ? -u : u;
-    return (1.0 - magnitude) * (u * 4.0);
-}
-
-// The floors and lattice hashes are kept until the phase leaves their cell:
-// per sample only the smoothstep and the weighted sum remain.
-inline void refreshPhaseCell(DrevaniDelay& line) noexcept
-{
-    if (!(line.phase >= line.phaseCell && line.phase < line.phaseCell + 1.0))
-        line.phaseCell = math::fastFloor(line.phase);
-}
-
-inline void refreshNoiseCell(DrevaniDelay& line, int octave, double X) noexcept
-{
-    const math::LatticeCell cell = math::latticeCell(X);
-    const auto octaveSeed = line.noiseSeed + math::kOctaveSeedStep * static_cast<std::uint32_t>(octave);
-    const double left = math::latticeValue(cell.index, octaveSeed);
-    const double right = math::latticeValue(cell.index + 1u, octaveSeed);
-    line.noiseCell[octave] = cell.corner;
-    line.noiseLeft[octave] = left;
-    line.noiseStep[octave] = right - left;
-}
-
-// Octaves 2o and 2o + 1 of the noise shape, weighted.
-inline Lanes noiseOctaves(DrevaniDelay& line, int o, Lanes frequency, Lanes weight) noexcept
-{
-    const Lanes X = line.phase * frequency;
-    const Lanes cell = loadLanes(line.noiseCell + o);
-    if (!bothSet((X >= cell) & (X < cell + 1.0)))
+    if constexpr (quadCompare)
     {
-        for (int lane = 0; lane < 2; ++lane)
-            if (!(X[lane] >= line.noiseCell[o + lane] && X[lane] < line.noiseCell[o + lane] + 1.0))
-                refreshNoiseCell(line, o + lane, X[lane]);
+        QuadMask inside = {-1, -1, -1, -1};
+#pragma GCC unroll 4
+        for (int q = 0; q < kQuadCount; ++q)
+            inside &= scaled[q] < loadQuad(cellEnd + 4 * q);
+        return allSet(inside);
     }
-    const Lanes t = X - loadLanes(line.noiseCell + o);
-    const Lanes smooth = (3.0 - 2.0 * t) * (t * t);
-    return (loadLanes(line.noiseStep + o) * smooth + loadLanes(line.noiseLeft + o)) * weight;
+    LaneMask inside = {-1, -1};
+#pragma GCC unroll 4
+    for (int q = 0; q < kQuadCount; ++q)
+    {
+        const Quad end = loadQuad(cellEnd + 4 * q);
+        inside &= (lowPair(scaled[q]) < lowPair(end)) & (highPair(scaled[q]) < highPair(end));
+    }
+    return allSet(inside);
 }
 
-// fbm1d(phase, noiseSeed) with four octaves, summed in the same order.
-inline double cachedNoise(DrevaniDelay& line) noexcept
+// One smoothstep-interpolated octave of the noise shape, unweighted.
+[[gnu::always_inline]] inline Quad noiseOctave(const DrevaniLineBank& bank, int octave, int first,
+                                               const Quad& X) noexcept
 {
-    const Lanes low = noiseOctaves(line, 0, Lanes{1.0, 2.0}, Lanes{1.0, 0.5});
-    const Lanes high = noiseOctaves(line, 2, Lanes{4.0, 8.0}, Lanes{0.25, 0.125});
-    const double sum = (((0.0 + low[0]) + low[1]) + high[0]) + high[1];
+    const Quad t = X - loadQuad(bank.noiseCell[octave] + first);
+    const Quad smooth = (3.0 - 2.0 * t) * (t * t);
+    return loadQuad(bank.noiseStep[octave] + first) * smooth +
+           loadQuad(bank.noiseLeft[octave] + first);
+}
+
+// fbm1d(phase, noiseSeed) of four lines with the same operations in the
+// same order, from cells known to be current.
+[[gnu::always_inline]] inline Quad noiseValues(const DrevaniLineBank& bank, int first,
+                                               const Quad& phase) noexcept
+{
+    Quad sum = 0.0 + noiseOctave(bank, 0, first, phase) * 1.0;
+    sum = sum + noiseOctave(bank, 1, first, phase * 2.0) * 0.5;
+    sum = sum + noiseOctave(bank, 2, first, phase * 4.0) * 0.25;
+    sum = sum + noiseOctave(bank, 3, first, phase * 8.0) * 0.125;
     // 1.875: the sum of the four octave weights.
     return (sum / 1.875) * 0.5 + 0.5;
 }
 
+// parab(2 frac(phase) - 1) * 0.5 + 0.5 of four lines.
+[[gnu::always_inline]] inline Quad parabolicValues(const DrevaniLineBank& bank, int first,
+                                                   const Quad& phase) noexcept
+{
+    const Quad u = 2.0 * (phase - loadQuad(bank.noiseCell[0] + first)) - 1.0;
+    return ((1.0 - magnitude(u)) * (u * 4.0)) * 0.5 + 0.5;
+}
+
 } // namespace detail
 
-// The modulation values of a pair in which at least one line uses the noise
-// shape, after the phase advance.
-void mixedPairValues(DrevaniDelay& first, DrevaniDelay& second, double& firstValue,
-                     double& secondValue) noexcept;
-
-// Advances both lines' phases and returns their modulation values. The
-// parabolic pair stays inline: it runs seven times per processed sample.
-[[gnu::always_inline]] inline void drevaniModUniPair(DrevaniDelay& first, DrevaniDelay& second,
-                                                     double& firstValue,
-                                                     double& secondValue) noexcept
+// Advances the phases of all fourteen lines and returns their modulation
+// values, the pairs side by side: quad q holds lines 4q to 4q + 3, so pairs
+// 2q and 2q + 1 (pair 6, the long pair, is the low half of quad 3). The
+// cells nest (an octave's cell is fixed by the next finer one's), so one
+// check of the finest octave the style uses keeps every cache current.
+// `quadCompare`: the vector unit compares four lanes at once.
+template <bool quadCompare = false>
+[[gnu::always_inline]] inline void drevaniModUniPair(DrevaniState& state,
+                                                     detail::Quad (&values)[kQuadCount]) noexcept
 {
-    first.phase = first.phase + first.increment;
-    second.phase = second.phase + second.increment;
-    if (first.style != 0 || second.style != 0)
+    using namespace detail;
+    DrevaniLineBank& bank = state.lines;
+    Quad phase[kQuadCount];
+#pragma GCC unroll 4
+    for (int q = 0; q < kQuadCount; ++q)
     {
-        mixedPairValues(first, second, firstValue, secondValue);
-        return;
+        phase[q] = loadQuad(bank.phase + 4 * q) + loadQuad(bank.increment + 4 * q);
+        storeQuad(bank.phase + 4 * q, phase[q]);
     }
-    detail::refreshPhaseCell(first);
-    detail::refreshPhaseCell(second);
-    const detail::Lanes x{first.phase, second.phase};
-    const detail::Lanes cell{first.phaseCell, second.phaseCell};
-    const detail::Lanes m = detail::parabLanes(2.0 * (x - cell) - 1.0) * 0.5 + 0.5;
-    firstValue = m[0];
-    secondValue = m[1];
+    if (state.lineStyle == 1)
+    {
+        Quad finest[kQuadCount];
+#pragma GCC unroll 4
+        for (int q = 0; q < kQuadCount; ++q)
+            finest[q] = phase[q] * 8.0;
+        if (!cellsCurrent<quadCompare>(bank.finestCellEnd, finest)) [[unlikely]]
+            refreshModulationCells(state, kNoiseOctaves - 1);
+#pragma GCC unroll 4
+        for (int q = 0; q < kQuadCount; ++q)
+            values[q] = noiseValues(bank, 4 * q, phase[q]);
+    }
+    else
+    {
+        if (!cellsCurrent<quadCompare>(bank.wholeCellEnd, phase)) [[unlikely]]
+            refreshModulationCells(state, 0);
+#pragma GCC unroll 4
+        for (int q = 0; q < kQuadCount; ++q)
+            values[q] = parabolicValues(bank, 4 * q, phase[q]);
+    }
 }
 
 } // namespace kestdsp::reverb

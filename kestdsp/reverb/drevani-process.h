@@ -14,8 +14,14 @@ void processFrame(DrevaniState& state, double inputLeft, double inputRight) noex
 // cut to it.
 void processBlock(DrevaniState& state, int frames) noexcept;
 
-// One modulated, interpolated read of a line followed by the write of a new
-// value, with the read position formed as the block path forms it.
-double delaySample(DrevaniDelay& line, double input) noexcept;
+namespace detail
+{
+
+// Chooses between the baseline vector code and the wider one the processor
+// may offer (both give the same bits); returns whether the wider one is now
+// in use. For tests: call it while no instance is processing.
+bool useWideVectors(bool wanted) noexcept;
+
+} // namespace detail
 
 } // namespace kestdsp::reverb

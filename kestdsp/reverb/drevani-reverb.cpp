@@ -1,5 +1,6 @@
 #include "kestdsp/reverb/drevani-reverb.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -62,6 +63,12 @@ bool seedFromArgument(double seed, std::int32_t& out) noexcept
     return true;
 }
 
+// Both samples are +0 or -0: their bits are zero but for the signs.
+bool silent(double left, double right) noexcept
+{
+    return ((std::bit_cast<std::uint64_t>(left) | std::bit_cast<std::uint64_t>(right)) << 1) == 0;
+}
+
 double clampUnit(double v) noexcept { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
 } // namespace
@@ -104,8 +111,7 @@ void kestdsp_drevani_reverb_set_params(int handle, double mix, double diffusionS
         return;
     takeTarget(state->mix, mix, 1.0);
     takeTarget(state->recycle, recycle, 0.98);
-    if (takeTarget(state->diffusionAmount, diffusionAmount, 0.98))
-        state->linesStale = true;
+    takeTarget(state->diffusionAmount, diffusionAmount, 0.98);
     // A moved geometry target restarts the smoothing test.
     bool glide = takeTarget(state->diffusionSize, diffusionSize, 1.0);
     glide = takeTarget(state->delaySize, delaySize, 1.0) || glide;
@@ -115,11 +121,7 @@ void kestdsp_drevani_reverb_set_params(int handle, double mix, double diffusionS
     if (glide)
         state->smoothingSettled = false;
     if (!std::isnan(lfoStyle))
-    {
-        const std::uint32_t style = lfoStyle >= 0.5 ? 1u : 0u;
-        if (style != state->lfoStyle)
-            state->lfoStyle = style, state->linesStale = true;
-    }
+        state->lfoStyle = lfoStyle >= 0.5 ? 1u : 0u;
     std::int32_t newSeed = 0;
     if (seedFromArgument(seed, newSeed) && newSeed != state->seed)
     {
@@ -130,14 +132,23 @@ void kestdsp_drevani_reverb_set_params(int handle, double mix, double diffusionS
 
 void kestdsp_drevani_reverb_process(int handle, double inputLeft, double inputRight)
 {
-    DrevaniState* state = stateFor(handle);
-    if (!state)
-        return;
-    // An idle instance fed silence stays idle and holds its outputs; its
-    // silence count no longer matters, as any wake restarts it.
-    if (inputLeft == 0.0 && inputRight == 0.0 && state->idle.load(std::memory_order_relaxed))
-        return;
-    processFrame(*state, inputLeft, inputRight);
+    // An idle instance fed silence stays idle and holds its outputs (its
+    // silence count no longer matters, as any wake restarts it), and a slot
+    // not in use does nothing either: so this test needs neither the handle's
+    // `active` flag nor more than the state's first cache line, and its
+    // return is laid out straight on.
+    const auto slot = static_cast<unsigned>(handle) - 1u;
+    if (slot < kPoolSize) [[likely]]
+    {
+        DrevaniState& state = states[slot];
+        // Both tests without a branch between them.
+        const int hold = static_cast<int>(silent(inputLeft, inputRight)) &
+                         static_cast<int>(state.idle.load(std::memory_order_relaxed));
+        if (__builtin_expect(hold, 1))
+            return;
+        if (state.active)
+            processFrame(state, inputLeft, inputRight);
+    }
 }
 
 void kestdsp_drevani_reverb_process_block(int handle, int frames)
@@ -194,9 +205,8 @@ void kestdsp_drevani_reverb_delay_times(int handle, float* out)
             out[k] = 0.0f;
             continue;
         }
-        const DrevaniDelay& line = state->delays[k];
-        const double m = clampUnit(lineShape(line));
-        const double a = clampUnit(line.depth / kDepthScale);
+        const double m = clampUnit(lineShape(*state, k));
+        const double a = clampUnit(state->lineDepth / kDepthScale);
         out[k] = static_cast<float>(((k + 0.5) + (m - 0.5) * a) * kDisplayShare);
     }
 }

@@ -10,6 +10,7 @@ namespace kestdsp::reverb
 inline constexpr int kRingSize = 192000;
 inline constexpr int kLineCount = 14;
 inline constexpr int kStageCount = 6;
+inline constexpr int kPairCount = kLineCount / 2;
 inline constexpr int kLongLeftLine = 12;  // feeds the left channel, takes in the right wet signal
 inline constexpr int kLongRightLine = 13; // feeds the right channel, takes in the left wet signal
 inline constexpr int kMaxBlockFrames = 2048;
@@ -30,49 +31,76 @@ inline constexpr double kDepthScale = 0.1;
 // The noise shape's layers: four octaves, each twice as fine and half as loud.
 inline constexpr int kNoiseOctaves = 4;
 
-inline bool isValid(double v) noexcept { return v < kValidLimit && v > -kValidLimit; }
-
-// One modulated delay line. All members belong to the thread that owns the
-// instance's handle (the audio thread while processing).
+// One modulated delay line: its ring and what the seed drew for it. Only
+// reseeding writes the factors; the per-sample values of all lines live side
+// by side in DrevaniLineBank, so a processed sample touches a few compact
+// cache lines plus the ring slots it reads and writes. Owned by the thread
+// that owns the instance's handle.
 struct DrevaniDelay
 {
-    float buffer[kRingSize];
-    std::int32_t writeIndex;
-    double gain;           // allpass coefficient of lines 0 to 11, 0 on the long lines
-    double length;         // base delay, samples
-    double phase;          // modulation phase in cycles, never wrapped
-    double increment;      // cycles per sample
-    double depth;          // modulation depth relative to the length
-    double lengthFactor;   // drawn from the seed, 0 to 1
-    double periodFactor;   // drawn from the seed, 0 to 1
-    std::uint32_t noiseSeed;
-    std::uint32_t style;   // 0 parabolic, 1 noise; copied from lfoStyle per processed sample
+    double lengthFactor;     // scales the length of lines 0 to 11, 0 to 1
+    double periodFactor;     // spreads the modulation periods, 0 to 1
+    std::uint32_t noiseSeed; // seed of the line's noise shape
     // How far back a read can ever reach at the present sample rate; a
     // reseed clears only that much of the ring.
     std::int32_t reach;
-    // Modulation caches: the whole cycles of the phase, and per noise octave
-    // the lattice cell the scaled phase sits in with its left corner value
-    // and the step to the right one. They change only when a scaled phase
-    // crosses an integer; NaN marks them stale.
-    double phaseCell;
-    double noiseCell[kNoiseOctaves];
-    double noiseLeft[kNoiseOctaves];
-    double noiseStep[kNoiseOctaves];
+    // The ring, plus one slot past its end that mirrors slot 0, so the two
+    // taps of an interpolated read are always neighbours in memory.
+    float buffer[kRingSize + 1];
+};
+
+// Lines as vector lanes: four quads of four, the last two lanes unused.
+inline constexpr int kBankLanes = 16;
+inline constexpr int kQuadCount = kBankLanes / 4;
+
+// The per-sample values of the fourteen lines, element k for line k: the
+// lines of a pair (2s and 2s + 1, and the long lines 12 and 13) are
+// neighbours, and two pairs load as one four-lane vector. The unused lanes
+// keep phase 0 in cell 0 and never ask for a cache refresh.
+struct DrevaniLineBank
+{
+    alignas(64) double phase[kBankLanes];   // modulation phase in cycles, never wrapped
+    alignas(64) double increment[kBankLanes]; // cycles per sample
+    alignas(64) double length[kBankLanes];    // base delay, samples
+    // Modulation caches: per noise octave the lattice cell the scaled phase
+    // sits in (octave 0 is the whole cycles, which the parabolic shape uses)
+    // with its left corner value and the step to the right one. They change
+    // only when a scaled phase crosses an integer; NaN marks them stale.
+    alignas(64) double noiseCell[kNoiseOctaves][kBankLanes];
+    alignas(64) double noiseLeft[kNoiseOctaves][kBankLanes];
+    alignas(64) double noiseStep[kNoiseOctaves][kBankLanes];
+    // Where the cells of octave 0 and of the finest octave end. Phases only
+    // grow, so a phase below its cell's end is still inside the cell. The
+    // unused lanes hold 1, which their phase of 0 never reaches.
+    alignas(64) double wholeCellEnd[kBankLanes];
+    alignas(64) double finestCellEnd[kBankLanes];
 };
 
 // One reverb instance. Everything belongs to the thread that owns the handle,
 // except `idle`, which the host's tail query may read from any thread.
 struct DrevaniState
 {
-    DrevaniDelay delays[kLineCount];
+    // What a silent call on an idle instance reads: one cache line.
+    alignas(64) std::atomic<bool> idle;
     bool active;
-    double sampleRate;
+    // The five smoothed values sit on their targets: no smoothing step due.
+    bool smoothingSettled;
+    // The style every line was given at the last processed sample (0 after
+    // a reseed): 0 parabolic, 1 noise.
+    std::uint32_t lineStyle;
+    // The slot written last. The lines are reseeded together and advance
+    // together, so they share it.
+    std::int32_t writeIndex;
+    double silenceTime;
+    double inverseSampleRate;
+    // Silence needed before going idle: the idle time, or longer while a
+    // sound can still be travelling through the lines.
+    double idleHoldTime;
     double wetLeft, wetRight;
     double outLeft, outRight;
     double wetMono;
-    std::atomic<bool> idle;
-    double silenceTime;
-    double inverseSampleRate;
+
+    double sampleRate;
     double mix, diffusionSize, diffusionAmount, delaySize, recycle, lfoAmplitude, lfoBaseSpeed,
         lfoVariation;
     std::uint32_t lfoStyle;
@@ -80,18 +108,16 @@ struct DrevaniState
     double smoothedDiffusionSize, smoothedDelaySize, smoothedLfoAmplitude, smoothedLfoBaseSpeed,
         smoothedLfoVariation;
     double smoothingCoefficient;
-    // Silence needed before going idle: the idle time, or longer while a
-    // sound can still be travelling through the lines.
-    double idleHoldTime;
-    // The five smoothed values sit on their targets: no smoothing step due.
-    bool smoothingSettled;
-    // A parameter or reseed changed what the lines must copy at the next
-    // processed sample (allpass gains and styles).
-    bool linesStale;
+    // The modulation depth of every line relative to its length (smoothed
+    // lfoAmplitude x 0.1).
+    double lineDepth;
+
+    DrevaniLineBank lines;
     double blockInputLeft[kMaxBlockFrames];
     double blockInputRight[kMaxBlockFrames];
     double blockOutputLeft[kMaxBlockFrames];
     double blockOutputRight[kMaxBlockFrames];
+    DrevaniDelay delays[kLineCount];
 };
 
 } // namespace kestdsp::reverb

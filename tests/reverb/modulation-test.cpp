@@ -35,9 +35,9 @@ TEST(ReverbSeeding, SeedZeroLineFactorsAndIndices)
     {
         EXPECT_GE(state.delays[k].lengthFactor, 0.0);
         EXPECT_LE(state.delays[k].lengthFactor, 1.0);
-        EXPECT_EQ(state.delays[k].phase, 0.0);
-        EXPECT_EQ(state.delays[k].style, 0u);
+        EXPECT_EQ(state.lines.phase[k], 0.0);
     }
+    EXPECT_EQ(state.lineStyle, 0u);
 }
 
 TEST(ReverbSeeding, LargestSeedWrapsItsProduct)
@@ -86,21 +86,46 @@ TEST(ReverbModulation, ParabolicShapeValues)
         EXPECT_EQ(parabolicShape(c.phase), c.value) << c.phase;
 }
 
-TEST(ReverbModulation, PairAdvancesBothPhasesThenReadsTheirShapes)
+// Every line's value after the advance is its shape at its new phase; long
+// runs cross many cached lattice cells in every octave.
+TEST(ReverbModulation, PairsAdvanceTheirPhasesThenReadTheirShapes)
 {
     DrevaniState& state = scratchState();
+    const struct
+    {
+        std::uint32_t style;
+        double increment;
+        int steps;
+    } cases[] = {{0, 0.125, 1}, {1, 0.125, 1}, {0, 0.0093, 400}, {1, 0.0093, 400},
+                 {1, 1.37, 50}, {0, 2.5, 50}};
+    for (const auto& c : cases)
+    {
+        resetState(state, 48000);
+        state.lineStyle = c.style;
+        double phases[kLineCount] = {};
+        for (int k = 0; k < kLineCount; ++k)
+            state.lines.increment[k] = c.increment * (1.0 + 0.37 * k);
+        for (int step = 0; step < c.steps; ++step)
+        {
+            detail::Quad values[kQuadCount];
+            drevaniModUniPair(state, values);
+            for (int k = 0; k < kLineCount; ++k)
+            {
+                phases[k] = phases[k] + state.lines.increment[k];
+                ASSERT_EQ(state.lines.phase[k], phases[k]) << k;
+                ASSERT_EQ(values[k / 4][k % 4], lineShape(state, k))
+                    << c.style << " " << step << " " << k;
+            }
+        }
+    }
     resetState(state, 48000);
-    DrevaniDelay& a = state.delays[0];
-    DrevaniDelay& b = state.delays[1];
-    a.increment = 0.125;
-    b.increment = 0.25;
-    b.style = 1;
-    double va = 0, vb = 0;
-    drevaniModUniPair(a, b, va, vb);
-    EXPECT_EQ(a.phase, 0.125);
-    EXPECT_EQ(b.phase, 0.25);
-    EXPECT_EQ(va, 0.125);
-    EXPECT_EQ(vb, math::fbm1d(0.25, static_cast<int>(b.noiseSeed)));
+    state.lines.increment[0] = 0.125;
+    detail::Quad values[kQuadCount];
+    drevaniModUniPair(state, values);
+    EXPECT_EQ(values[0][0], 0.125);
+    state.lineStyle = 1;
+    EXPECT_EQ(lineShape(state, 1),
+              math::fbm1d(state.lines.phase[1], static_cast<int>(state.delays[1].noiseSeed)));
 }
 
 } // namespace

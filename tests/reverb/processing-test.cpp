@@ -210,16 +210,16 @@ TEST(ReverbGeometry, DefaultsAt48k)
     static DrevaniState state;
     resetState(state, 48000);
     for (int k = 0; k < 12; ++k)
-        EXPECT_NEAR((state.delays[k].length - 1.0) / state.delays[k].lengthFactor, 6720.0192, 1e-9);
-    EXPECT_NEAR(state.delays[12].length, 384.996, 1e-9);
-    EXPECT_EQ(state.delays[12].length, state.delays[13].length);
+        EXPECT_NEAR((state.lines.length[k] - 1.0) / state.delays[k].lengthFactor, 6720.0192, 1e-9);
+    EXPECT_NEAR(state.lines.length[12], 384.996, 1e-9);
+    EXPECT_EQ(state.lines.length[12], state.lines.length[13]);
     for (int k = 0; k < 14; ++k)
     {
-        const double period = 1.0 / (state.delays[k].increment * 48000.0);
+        const double period = 1.0 / (state.lines.increment[k] * 48000.0);
         EXPECT_GE(period, 0.41575 - 1e-9) << k;
         EXPECT_LE(period, 0.6655 + 1e-9) << k;
-        EXPECT_NEAR(state.delays[k].depth, 0.007, 1e-15);
     }
+    EXPECT_NEAR(state.lineDepth, 0.007, 1e-15);
     EXPECT_EQ(state.idleHoldTime, 1.0);
 }
 

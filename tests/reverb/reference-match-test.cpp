@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "kestdsp/reverb/drevani-process.h"
 #include "reverb/reference-reverb.h"
 #include "reverb/reverb-test-support.h"
 
@@ -23,6 +24,7 @@ struct Scenario
     bool block;
     // Parameter changes at given frames (applied before that frame).
     std::vector<std::pair<int, Params>> changes;
+    double level = 0.5;
 };
 
 void apply(ReferenceReverb& r, const Params& p)
@@ -55,7 +57,7 @@ std::uint64_t runBoth(const Scenario& s)
     apply(reference, s.params);
     Handle h(s.sampleRate);
     setParams(h, s.params);
-    const std::vector<Frame> input = burstThenSilence(s.frames / 3, s.frames);
+    const std::vector<Frame> input = burstThenSilence(s.frames / 3, s.frames, s.level);
     std::uint64_t hash = 14695981039346656037ull;
     std::size_t change = 0;
     const int step = s.block ? 512 : 1;
@@ -127,12 +129,21 @@ TEST(ReverbReference, MatchesThePlainComputationBitForBit)
           {80000, make([](Params& p) { p.seed = 16777215, p.lfoStyle = 1; })}}},
         {"seed change while ringing 192k", 192000, wild, 120000, false,
          {{30000, make([&](Params& p) { p = wild, p.seed = 7; })}}},
+        // Levels around and beyond the validity limit run the checked stages.
+        {"huge input", 48000, Params{}, 30000, false, {}, 4e11},
+        {"huge input block", 48000, wild, 12288, true, {}, 3e12},
     };
-    for (const Scenario& s : scenarios)
+    // The baseline vector code and the wider one where the processor has it.
+    for (bool wide : {false, true})
     {
-        SCOPED_TRACE(s.name);
-        runBoth(s);
+        SCOPED_TRACE(detail::useWideVectors(wide) ? "wide vectors" : "baseline vectors");
+        for (const Scenario& s : scenarios)
+        {
+            SCOPED_TRACE(s.name);
+            runBoth(s);
+        }
     }
+    detail::useWideVectors(true);
 }
 
 // Pinned from the plain build: guards the reference and the library
@@ -142,7 +153,12 @@ TEST(ReverbReference, LongRenderHashIsPinned)
     const Scenario s{"pinned", 48000, Params{}, 96000, false,
                      {{30000, make([](Params& p) { p.lfoStyle = 1, p.lfoAmplitude = 0.5; })},
                       {60000, make([](Params& p) { p.seed = 3, p.diffusionSize = 0.8; })}}};
-    EXPECT_EQ(runBoth(s), 14026983305055970712ull);
+    for (bool wide : {false, true})
+    {
+        SCOPED_TRACE(detail::useWideVectors(wide) ? "wide vectors" : "baseline vectors");
+        EXPECT_EQ(runBoth(s), 14026983305055970712ull);
+    }
+    detail::useWideVectors(true);
 }
 
 } // namespace

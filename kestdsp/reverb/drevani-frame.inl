@@ -1,0 +1,152 @@
+// The per-frame kernel of the reverb: modulation, the fourteen interpolated
+// reads, the six allpass stages and the mix. drevani-process.cpp includes
+// this file twice, once as is and once for processors with AVX2
+// (KESTDSP_WIDE_KERNEL set, every function here compiled for AVX2), so that
+// both builds of the kernel come from one text and do the same operations.
+// No include guard on purpose.
+
+// Read positions of the lines of quad q from their modulation values m:
+// slot indices and interpolation fractions. Geometry keeps every offset
+// within 1 to 1.1 x 80000 samples and the shapes stay within 0 to 1, so a
+// position lies less than one ring length behind the write position and
+// never touches the slot about to be written.
+template <ReadOrder order>
+[[gnu::always_inline]] inline Quad readPositions(const DrevaniState& state, int q, const Quad& m,
+                                                 std::int32_t* index) noexcept
+{
+    const Quad length = detail::loadQuad(state.lines.length + 4 * q);
+    const double depth = state.lineDepth;
+    const double w = static_cast<double>(state.writeIndex);
+    Quad p;
+    if constexpr (order == ReadOrder::offsetFirst)
+        p = w - ((m * length) * depth + length);
+    else
+        p = (w - length) - (m * length) * depth;
+    // Never -0.0 here (w >= 0 and the offset >= 1), so adding 0 keeps p.
+    p = p + (p < 0.0 ? static_cast<double>(kRingSize) : 0.0);
+    const QuadIndex i = __builtin_convertvector(p, QuadIndex);
+    __builtin_memcpy(index, &i, sizeof i);
+#if KESTDSP_WIDE_KERNEL
+    // GCC splits the generic widening conversion in two; AVX does it at once.
+    return p - reinterpret_cast<Quad>(_mm256_cvtepi32_pd(reinterpret_cast<__m128i>(i)));
+#else
+    return p - __builtin_convertvector(i, Quad);
+#endif
+}
+
+// Both taps of lines `first + a` and `first + b`: {here a, next a, here b,
+// next b}. The guard slot past a ring's end stands in for slot 0.
+[[gnu::always_inline]] inline Quad tapPairs(const DrevaniState& state, int first,
+                                            const std::int32_t* index, int a, int b) noexcept
+{
+    auto slots = [&](int k) {
+        return state.delays[first + k].buffer + static_cast<std::uint32_t>(index[k]);
+    };
+#if KESTDSP_WIDE_KERNEL
+    double low = 0.0;
+    double high = 0.0;
+    std::memcpy(&low, slots(a), sizeof low);
+    if (b >= 0)
+        std::memcpy(&high, slots(b), sizeof high);
+    return reinterpret_cast<Quad>(_mm256_cvtps_pd(_mm_castpd_ps(_mm_set_pd(high, low))));
+#else
+    const Lanes zero{0.0, 0.0};
+    return __builtin_shufflevector(detail::loadSlots(slots(a)),
+                                   b >= 0 ? detail::loadSlots(slots(b)) : zero, 0, 1, 2, 3);
+#endif
+}
+
+// The interpolated reads of `lines` lines from `first` on (four, or two and
+// zeros).
+template <int lines>
+[[gnu::always_inline]] inline Quad readQuad(const DrevaniState& state, int first,
+                                            const std::int32_t* index, const Quad& f) noexcept
+{
+    const Quad even = tapPairs(state, first, index, 0, lines == 4 ? 2 : -1);
+    const Quad odd = tapPairs(state, first, index, 1, lines == 4 ? 3 : -1);
+    const Quad here = __builtin_shufflevector(even, odd, 0, 4, 2, 6);
+    const Quad next = __builtin_shufflevector(even, odd, 1, 5, 3, 7);
+    return next * f + (1.0 - f) * here;
+}
+
+// The long pair's line step from its reads: the reads (0 where not valid)
+// come back, and `input` (0 where not valid) goes to the next write
+// position.
+template <bool checked>
+[[gnu::always_inline]] inline Lanes delaySample(DrevaniState& state, Lanes reads,
+                                                Lanes input) noexcept
+{
+    if constexpr (checked)
+    {
+        input = detail::keepBelow(input, kValidLimit);
+        reads = detail::keepBelow(reads, kValidLimit);
+    }
+    writePair(state, kLongLeftLine, nextIndex(state.writeIndex), input);
+    return reads;
+}
+
+// The long-line sum and the six allpass stages, both channels side by side.
+// Returns the last stage's output.
+template <bool checked>
+[[gnu::always_inline]] inline Lanes runStages(DrevaniState& state, Lanes input,
+                                              const Quad (&d)[kQuadCount]) noexcept
+{
+    const Lanes longReads =
+        delaySample<checked>(state, detail::lowPair(d[3]), Lanes{state.wetRight, state.wetLeft});
+    const std::int32_t w = nextIndex(state.writeIndex);
+    const Lanes stageReads[kStageCount] = {detail::lowPair(d[0]), detail::highPair(d[0]),
+                                           detail::lowPair(d[1]), detail::highPair(d[1]),
+                                           detail::lowPair(d[2]), detail::highPair(d[2])};
+    const double g = state.diffusionAmount;
+    const double complement = 1.0 - g * g;
+    Lanes x = state.recycle * longReads + input;
+    if constexpr (checked)
+        x = detail::keepBelow(x, kValidLimit);
+    for (int stage = 0; stage < kStageCount; ++stage)
+    {
+        const Lanes read = stageReads[stage];
+        writePair(state, 2 * stage, w, detail::limitLanes((0.0 - x) - g * read, kOutputLimit));
+        x = x * g - complement * read;
+        if constexpr (checked)
+            x = detail::keepBelow(x, kValidLimit);
+    }
+    return x;
+}
+
+// One processed frame after the idle decision.
+template <ReadOrder order>
+void runFrame(DrevaniState& state, double left, double right) noexcept
+{
+    advanceDrevaniSmoothing(state);
+
+    // Every read depends only on its own line and lands behind the write
+    // position, so all fourteen are taken first and the writes follow: the
+    // same result as line by line.
+    Quad m[kQuadCount];
+    drevaniModUniPair<KESTDSP_WIDE_KERNEL != 0>(state, m);
+    alignas(16) std::int32_t index[kBankLanes];
+    Quad d[kQuadCount];
+#pragma GCC unroll 4
+    for (int q = 0; q < kQuadCount; ++q)
+    {
+        const Quad f = readPositions<order>(state, q, m[q], index + 4 * q);
+        d[q] = q < kQuadCount - 1 ? readQuad<4>(state, 4 * q, index + 4 * q, f)
+                                  : readQuad<2>(state, 4 * q, index + 4 * q, f);
+    }
+    const Lanes input{left, right};
+    const Lanes x = std::fabs(left) < kBoundedInput && std::fabs(right) < kBoundedInput
+                        ? runStages<false>(state, input, d)
+                        : runStages<true>(state, input, d);
+    const std::int32_t w = nextIndex(state.writeIndex);
+    if (w == 0)
+        for (DrevaniDelay& line : state.delays)
+            line.buffer[kRingSize] = line.buffer[0];
+    state.writeIndex = w;
+
+    const Lanes wet = detail::limitLanes(x, kOutputLimit);
+    state.wetLeft = wet[0];
+    state.wetRight = wet[1];
+    state.outLeft = state.mix * state.wetLeft + (1.0 - state.mix) * left;
+    state.outRight = state.mix * state.wetRight + (1.0 - state.mix) * right;
+    state.wetMono = (state.wetLeft + state.wetRight) * 0.5;
+}
