@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the whole suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer (editor tests inside a headless X server), then
-# the lock-free rings again under ThreadSanitizer.
+# UndefinedBehaviorSanitizer (editor tests inside a headless X server), a
+# bounded fuzzing run of the state reader, then the tests that cross threads
+# again under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -27,6 +28,11 @@ run_ctest() {
   fi
 }
 (cd build/asan && run_ctest --output-on-failure -j "$jobs" )
+
+echo "== state reader fuzzing (bounded)"
+bash tests/fuzz/run-fuzz.sh "${DREVANI_FUZZ_SECONDS:-60}" > build/fuzz.log 2>&1 \
+  || { tail -n 60 build/fuzz.log; echo "fuzzing found a fault (log: build/fuzz.log)"; exit 1; }
+grep -E "^(stat::number_of_executed_units|Done )" build/fuzz.log || true
 
 echo "== lock-free rings under thread sanitizer"
 configure build/tsan -DDREVANI_SANITIZE=thread -DDREVANI_BUILD_BENCH=OFF -DDREVANI_BUILD_UI=OFF

@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/param-range.h"
+#include "presets/patch-name-pool.h"
 
 // The main-to-audio drain and everything it does: host gesture and value
 // events, editor reports, full refreshes, rescans and the state-save
@@ -70,7 +71,10 @@ void Engine::processUIQueue(const clap_output_events *out)
 
 void Engine::drainMainToAudio(const clap_output_events *out)
 {
-    bool refreshWasPending = fullRefreshPending.exchange(false);
+    // Most drains find no refresh owed; a plain load spares them the locked
+    // exchange.
+    bool refreshWasPending =
+        fullRefreshPending.load(std::memory_order_relaxed) && fullRefreshPending.exchange(false);
     if (refreshWasPending && !pushFullUIRefresh())
         fullRefreshPending.store(true);
 
@@ -135,6 +139,7 @@ void Engine::handleMessage(const MainToAudioMsg &msg, bool refreshWasPending, co
     case MainToAudioMsg::kSetPatchName:
     {
         copyName(patch.name, msg.text);
+        presets::PatchNamePool::release(msg.text); // copied: the slot may be reused
         currentNameSlot = -1;
         AudioToUIMsg r{};
         r.type = AudioToUIMsg::kPatchName;
@@ -211,6 +216,7 @@ void Engine::setValueFromEdit(Param &p, float value, const clap_output_events *o
         editLag.target = value;
         editLag.step = (editLag.target - editLag.current) * editLag.rate;
         editLag.active = true;
+        rampsMayRun = true;
     }
 
     pushParamValue(out, p, p.meta.id, value);

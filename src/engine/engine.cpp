@@ -1,9 +1,11 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "kestdsp/reverb/drevani-reverb.h"
+#include "presets/patch-name-pool.h"
 
 // Lifecycle, the reverb and block processing. The message protocol is in
 // engine-protocol.cpp, the parameter ramps in engine-smoothing.cpp.
@@ -18,6 +20,18 @@ namespace
 constexpr double kAutomationRampSeconds = 0.0013333333333333333;
 constexpr double kBlocksPerSample = 0.125;
 constexpr double kConstructionSampleRate = 48000.0;
+// The amplitude entry of dspParams is the engine's own output gain; the ten
+// before it go to the reverb.
+constexpr std::size_t kAmplitudeEntry = 10;
+
+// Node order: entry i of dspParams belongs to the parameter named here.
+// Members rather than Patch::DrevaniNode::params() so that the values are
+// read at fixed offsets, without building a list every block.
+constexpr std::array<Param Patch::DrevaniNode::*, DrevaniKestParams::numEntries> kNodeOrder{
+    &Patch::DrevaniNode::mix,          &Patch::DrevaniNode::diffusionSize, &Patch::DrevaniNode::diffusionAmount,
+    &Patch::DrevaniNode::delaySize,    &Patch::DrevaniNode::recycle,       &Patch::DrevaniNode::lfoAmplitude,
+    &Patch::DrevaniNode::lfoBaseSpeed, &Patch::DrevaniNode::lfoVariation,  &Patch::DrevaniNode::lfoStyle,
+    &Patch::DrevaniNode::seed,         &Patch::DrevaniNode::amplitude};
 
 // Compared in double, so a NaN sample is never loud.
 bool blockIsLoud(const float *left, const float *right, std::uint32_t frames)
@@ -31,6 +45,16 @@ bool blockIsLoud(const float *left, const float *right, std::uint32_t frames)
     }
     return false;
 }
+// One frame through the reverb into column i of the block. Three calls of
+// the reverb's interface are the price of each frame, so nothing else may
+// cost a call: forced inline into the block loop.
+[[gnu::always_inline]] inline void runReverbFrame(float (&output)[2][Engine::kBlockSize], int handle, double inL,
+                                                  double inR, double gain, std::uint32_t i)
+{
+    kestdsp_drevani_reverb_process(handle, inL, inR);
+    output[0][i] = static_cast<float>(kestdsp_drevani_reverb_left(handle) * gain);
+    output[1][i] = static_cast<float>(kestdsp_drevani_reverb_right(handle) * gain);
+}
 } // namespace
 
 Engine::Engine()
@@ -41,6 +65,11 @@ Engine::Engine()
 
 Engine::~Engine()
 {
+    // Name texts still queued for this engine live in the shared pool: give
+    // their slots back, or they would stay claimed for the life of the process.
+    while (auto m = mainToAudio.pop())
+        if (m->type == MainToAudioMsg::kSetPatchName)
+            presets::PatchNamePool::release(m->text);
     if (reverbHandle >= 1)
         kestdsp_drevani_reverb_destroy(reverbHandle);
     reverbHandle = 0;
@@ -71,6 +100,8 @@ bool Engine::setSampleRate(double rate)
         reverbHandle = kestdsp_drevani_reverb_create(rate);
     else
         kestdsp_drevani_reverb_reset(reverbHandle, rate);
+    // A new or reset instance must be told every value again.
+    forgetHandedDspValues();
     syncDrevaniParamsFromPatch();
 
     AudioToUIMsg msg{};
@@ -80,16 +111,48 @@ bool Engine::setSampleRate(double rate)
     return hasReverb();
 }
 
+bool Engine::patchValuesMoved() const noexcept
+{
+    // Usually nothing moved: compare all eleven at once, at fixed offsets.
+    std::uint32_t moved = 0;
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < DrevaniKestParams::numEntries; ++i)
+        moved |= std::bit_cast<std::uint32_t>((patch.drevaniNode.*kNodeOrder[i]).value.load()) ^ handedBits[i];
+    return moved != 0;
+}
+
 void Engine::syncDrevaniParamsFromPatch()
 {
-    auto node = patch.drevaniNode.params();
-    for (std::size_t i = 0; i < node.size(); ++i)
-        dspParams[i].updateValueFromMapped(static_cast<double>(static_cast<float>(node[i]->value)));
-    if (reverbHandle < 1)
+    if (dspValuesHanded && !patchValuesMoved())
+        return;
+    handChangedDspValues();
+}
+
+void Engine::handChangedDspValues()
+{
+    bool reverbValuesChanged = !dspValuesHanded;
+    bool gainChanged = !dspValuesHanded;
+    for (std::size_t i = 0; i < DrevaniKestParams::numEntries; ++i)
+    {
+        float v = (patch.drevaniNode.*kNodeOrder[i]).value;
+        auto bits = std::bit_cast<std::uint32_t>(v);
+        if (dspValuesHanded && bits == handedBits[i])
+            continue;
+        handedBits[i] = bits;
+        dspParams[i].updateValueFromMapped(static_cast<double>(v));
+        if (i == kAmplitudeEntry)
+            gainChanged = true;
+        else
+            reverbValuesChanged = true;
+    }
+    dspValuesHanded = true;
+    if (gainChanged)
+        gain = static_cast<double>(static_cast<float>(dspParams.amplitude.getDspDouble()));
+
+    if (reverbHandle < 1 || !reverbValuesChanged)
         return;
     auto d = [this](std::size_t i) { return dspParams[i].getDspDouble(); };
-    // The reverb takes the seed (entry 9) before the style (entry 8); the
-    // amplitude (entry 10) is the engine's own output gain.
+    // The reverb takes the seed (entry 9) before the style (entry 8).
     kestdsp_drevani_reverb_set_params(reverbHandle, d(0), d(1), d(2), d(3), d(4), d(5), d(6), d(7), d(9),
                                       d(8));
 }
@@ -104,10 +167,12 @@ bool Engine::isIdle() const
 void Engine::process(const clap_output_events *out, const float *const *inputs, std::uint32_t channelCount,
                      std::uint32_t frames)
 {
-    // While the main thread holds the parameter state (a state save's
-    // fallback, microseconds long) this block leaves ramps and the ring alone
-    // and still sounds with the values the reverb already has.
-    bool claimed = claimForAudio();
+    // Only a block with messages, an owed refresh or ramps to move claims
+    // the parameter state. While the main thread holds it (a state save's
+    // fallback, microseconds long) such a block leaves ramps and the ring
+    // alone and still sounds with the values the reverb already has.
+    bool stateWork = paramStateWorkPending();
+    bool claimed = stateWork && claimForAudio();
     if (claimed)
     {
         applyDeferredAutomation();
@@ -128,8 +193,11 @@ void Engine::process(const clap_output_events *out, const float *const *inputs, 
         syncDrevaniParamsFromPatch();
         releaseFromAudio();
     }
-
-    auto gain = static_cast<double>(static_cast<float>(dspParams.amplitude.getDspDouble()));
+    else if (!stateWork)
+    {
+        // No value can be changing under us: this block's work moves none.
+        syncDrevaniParamsFromPatch();
+    }
 
     std::uint32_t valid = std::min(frames, kBlockSize);
     const float *left = nullptr;
@@ -144,31 +212,39 @@ void Engine::process(const clap_output_events *out, const float *const *inputs, 
         valid = 0;
     }
 
+    const int handle = reverbHandle;
     bool loud = blockIsLoud(left, right, valid);
-    if (reverbHandle >= 1 && !loud && kestdsp_drevani_reverb_is_idle(reverbHandle) != 0)
+    if (handle >= 1 && !loud && kestdsp_drevani_reverb_is_idle(handle) != 0)
     {
         std::fill(&output[0][0], &output[0][0] + 2 * kBlockSize, 0.f);
         return;
     }
 
-    for (std::uint32_t i = 0; i < kBlockSize; ++i)
+    const double g = gain;
+    if (handle >= 1)
     {
-        double inL = 0.0, inR = 0.0;
-        if (i < valid)
-        {
-            inL = static_cast<double>(left[i]);
-            inR = right != nullptr ? static_cast<double>(right[i]) : inL;
-        }
-        if (reverbHandle >= 1)
-        {
-            kestdsp_drevani_reverb_process(reverbHandle, inL, inR);
-            output[0][i] = static_cast<float>(kestdsp_drevani_reverb_left(reverbHandle) * gain);
-            output[1][i] = static_cast<float>(kestdsp_drevani_reverb_right(reverbHandle) * gain);
-        }
+        std::uint32_t i = 0;
+        if (right != nullptr)
+            for (; i < valid; ++i)
+                runReverbFrame(output, handle, static_cast<double>(left[i]), static_cast<double>(right[i]), g, i);
         else
+            for (; i < valid; ++i)
+                runReverbFrame(output, handle, static_cast<double>(left[i]), static_cast<double>(left[i]), g, i);
+        for (; i < kBlockSize; ++i)
+            runReverbFrame(output, handle, 0.0, 0.0, g, i);
+    }
+    else
+    {
+        for (std::uint32_t i = 0; i < kBlockSize; ++i)
         {
-            output[0][i] = static_cast<float>(inL * gain);
-            output[1][i] = static_cast<float>(inR * gain);
+            double inL = 0.0, inR = 0.0;
+            if (i < valid)
+            {
+                inL = static_cast<double>(left[i]);
+                inR = right != nullptr ? static_cast<double>(right[i]) : inL;
+            }
+            output[0][i] = static_cast<float>(inL * g);
+            output[1][i] = static_cast<float>(inR * g);
         }
     }
 

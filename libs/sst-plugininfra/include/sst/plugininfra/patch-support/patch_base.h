@@ -130,7 +130,7 @@ template <typename PatchClass, typename ParamClass> struct PatchBase
         // half a state must not load as a state with defaults for the rest.
         TiXmlDocument doc;
         if (state_text::openTagsWithin(text, maxOpenTags))
-            doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+            doc.Parse(state_text::paddedForParser(text).c_str(), nullptr, TIXML_DEFAULT_ENCODING);
         auto *patch = doc.Error() ? nullptr : doc.FirstChildElement("patch");
         if (!patch)
         {

@@ -82,4 +82,15 @@ inline bool openTagsWithin(std::string_view s, size_t maxTags)
     return true;
 }
 
+// TinyXML steps over a multi-byte UTF-8 lead byte without looking for the
+// end of the text, so a state cut inside a sequence would be read past its
+// end. Zero bytes after the text keep every such step inside the buffer; the
+// copy also stops at the first zero byte, as the parser would.
+inline std::string paddedForParser(std::string const &text)
+{
+    std::string padded(text.c_str());
+    padded.append(16, '\0');
+    return padded;
+}
+
 } // namespace sst::plugininfra::patch_support::state_text

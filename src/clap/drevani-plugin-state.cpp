@@ -1,0 +1,165 @@
+// The host's state save and load: the engine's patch as one line of XML and
+// a zero byte. Both run on the host's main thread while the audio side may
+// be processing, so the save asks the audio side to bring the patch to rest
+// and the load hands the restored patch over as messages.
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include <clap/ext/params.h>
+#include <sst/plugininfra/patch-support/patch_base.h>
+
+#include "drevani-plugin.h"
+#include "presets/preset-manager.h"
+
+namespace kestrivale::drevani::clapimpl
+{
+namespace
+{
+// The audio side answers within one block or flush; five polls of 4 ms keep
+// the host's main thread waiting at most 20 ms when it does not.
+constexpr int answerPolls{5};
+constexpr auto answerPollInterval{std::chrono::milliseconds(4)};
+
+// A stream that keeps taking nothing is given this many chances before the
+// save counts as failed, so a stuck host cannot hold the main thread forever.
+constexpr int zeroWriteLimit{64};
+
+// Hands every byte to the stream, as often as it needs. False on an error
+// or a stream that stops taking bytes.
+bool writeAll(clap_ostream const *stream, char const *data, uint64_t size)
+{
+    int zeroWrites{0};
+    while (size > 0)
+    {
+        auto n = stream->write(stream, data, size);
+        if (n < 0 || static_cast<uint64_t>(n) > size)
+            return false;
+        if (n == 0)
+        {
+            if (++zeroWrites >= zeroWriteLimit)
+                return false;
+            continue;
+        }
+        zeroWrites = 0;
+        data += n;
+        size -= static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+// Runs f while the audio side cannot touch ramps, values or the name (the
+// engine's guard of its parameter state); the audio side only skips its
+// ramps for a block meanwhile, so the wait is microseconds.
+template <typename F> void withParamStateHeld(Engine &e, F &&f)
+{
+    for (;;)
+    {
+        int expected = Engine::kOwnerNone;
+        if (e.paramStateOwner.compare_exchange_strong(expected, Engine::kOwnerMain,
+                                                      std::memory_order_acquire,
+                                                      std::memory_order_relaxed))
+            break;
+        std::this_thread::yield();
+    }
+    // Released on every way out: a guard left held would stop the audio
+    // side draining its messages for good.
+    struct Release
+    {
+        Engine &e;
+        ~Release() { e.paramStateOwner.store(Engine::kOwnerNone, std::memory_order_release); }
+    } release{e};
+    f();
+}
+
+template <typename HostProxy>
+bool saveState(Engine &e, HostProxy const &host, bool active, clap_ostream const *stream)
+{
+    // The request is the preparation followed by a second message: the
+    // audio side handles a ring's messages one after the other, so once the
+    // ring is empty the preparation of this very save is complete. (This
+    // thread is the ring's only producer and is busy here, so nothing else
+    // is queued meanwhile.) An answer left over from an earlier save, whose
+    // own request may still be queued, must not count for this one.
+    e.readyForStream.exchange(false);
+    MainToAudioMsg const request[2] = {{MainToAudioMsg::kPrepareForStream, 0, 0.f, nullptr},
+                                       {MainToAudioMsg::kPatchIsClean, 0, 0.f, nullptr}};
+    bool queued = e.mainToAudio.pushGroup(request, 2);
+    if (queued && host.canUseParams())
+        host.paramsRequestFlush();
+    // While inactive the audio side's work is this thread's (a host flushes
+    // on the main thread then), and nothing else will drain the ring before
+    // the state is written: a load not yet flushed would be missing from it.
+    // Drain here as a flush would; events for the host have no list to go to.
+    if (!active)
+        e.processUIQueue(nullptr);
+
+    bool answered = queued && e.mainToAudio.size() == 0;
+    for (int i = 0; queued && !answered && i < answerPolls; ++i)
+    {
+        std::this_thread::sleep_for(answerPollInterval);
+        answered = e.mainToAudio.size() == 0;
+    }
+    // No answer: prepare here. The engine makes this safe while the audio
+    // side runs; the request still queued is carried out at its next drain.
+    if (!answered)
+    {
+        e.readyForStream.exchange(false);
+        e.prepForStream();
+    }
+
+    std::string text;
+    withParamStateHeld(e, [&] { text = e.patch.toState(); });
+    // The zero byte after the text is part of the state.
+    bool written = writeAll(stream, text.c_str(), text.size() + 1);
+
+    e.readyForStream.exchange(false);
+    return written;
+}
+} // namespace
+
+bool DrevaniPlugin::stateSave(clap_ostream const *stream) noexcept
+{
+    if (!stream || !stream->write)
+        return false;
+    // Only running out of memory throws here; the host gets a failed save.
+    try
+    {
+        return saveState(*engine, _host, isActive(), stream);
+    }
+    catch (std::exception const &)
+    {
+        engine->readyForStream.exchange(false);
+        return false;
+    }
+}
+
+bool DrevaniPlugin::stateLoad(clap_istream const *stream) noexcept
+{
+    // A state that cannot be read, or that is no state of this plug-in,
+    // fails the load and leaves the present settings alone.
+    try
+    {
+        Patch loaded;
+        if (!sst::plugininfra::patch_support::inStreamToPatch(stream, loaded))
+            return false;
+        if (!presets::PresetManager::sendEntirePatchToAudio(loaded, engine->mainToAudio, loaded.name,
+                                                             _host.host(), nullptr))
+            return false;
+    }
+    catch (std::exception const &)
+    {
+        return false;
+    }
+
+    if (_host.canUseParams())
+    {
+        _host.paramsRescan(CLAP_PARAM_RESCAN_VALUES);
+        _host.paramsRequestFlush();
+    }
+    return true;
+}
+} // namespace kestrivale::drevani::clapimpl

@@ -1,0 +1,63 @@
+#include <vector>
+
+#include "engine/log.h"
+#include "presets/patch-name-pool.h"
+#include "presets/preset-manager.h"
+
+namespace kestrivale::drevani::presets
+{
+bool PresetManager::sendEntirePatchToAudio(Patch &patch, MainToAudioRing &ring,
+                                           std::string const &name, clap_host const *host,
+                                           clap_host_params const *hostParams)
+{
+    if (!host)
+        return false;
+    if (!hostParams && host->get_extension)
+        hostParams = static_cast<clap_host_params const *>(host->get_extension(host, CLAP_EXT_PARAMS));
+
+    using M = MainToAudioMsg;
+    std::vector<M> group;
+    group.reserve(patch.params.size() + 6);
+    group.push_back({M::kSetPatchName, 0, 0.f, nullptr});
+    group.push_back({M::kStopAudio, 0, 0.f, nullptr});
+    for (auto const *p : patch.params)
+        group.push_back({M::kSetValueSilently, p->meta.id, p->value, nullptr});
+    group.push_back({M::kStartAudio, 0, 0.f, nullptr});
+    group.push_back({M::kPatchIsClean, 1, 0.f, nullptr});
+    group.push_back({M::kSnapSmoothing, 1, 0.f, nullptr});
+    group.push_back({M::kRequestRescan, 1, 0.f, nullptr});
+
+    // The audio side handles a ring's messages one after the other, so once
+    // no more than the messages that follow a group's second one are still
+    // outstanding, every earlier group's name has been copied and the slots
+    // this ring holds may be reused.
+    bool ringDrained = ring.size() <= group.size() - 2;
+    auto const *text = PatchNamePool::claim(name, &ring, ringDrained);
+    if (!text)
+    {
+        logLine("Patch '", name, "' not loaded: every name slot still waits for the audio side");
+        return false;
+    }
+    group.front().text = text;
+
+    // The whole group or nothing: a partial patch would leave the audio
+    // stopped or half the values applied.
+    if (!ring.pushGroup(group.data(), group.size()))
+    {
+        PatchNamePool::release(text);
+        logLine("Patch '", name, "' not loaded: the audio side has not drained its messages");
+        return false;
+    }
+    if (hostParams && hostParams->request_flush)
+        hostParams->request_flush(host);
+    return true;
+}
+
+bool PresetManager::sendEntirePatchToAudio(Patch &patch, MainToAudioRing &ring,
+                                           std::string const &name)
+{
+    if (!hostParams && host && host->get_extension)
+        hostParams = static_cast<clap_host_params const *>(host->get_extension(host, CLAP_EXT_PARAMS));
+    return sendEntirePatchToAudio(patch, ring, name, host, hostParams);
+}
+} // namespace kestrivale::drevani::presets

@@ -1,0 +1,209 @@
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sst/plugininfra/paths.h>
+
+#include "engine/patch.h"
+#include "fake-host.h"
+#include "presets/patch-name-pool.h"
+#include "presets/preset-manager.h"
+
+namespace
+{
+using kestrivale::drevani::MainToAudioMsg;
+using kestrivale::drevani::Patch;
+using kestrivale::drevani::presets::MainToAudioRing;
+using kestrivale::drevani::presets::PatchNamePool;
+using kestrivale::drevani::presets::PresetManager;
+using M = MainToAudioMsg;
+
+std::vector<M> popAll(MainToAudioRing &ring, std::vector<std::string> *names = nullptr)
+{
+    std::vector<M> out;
+    while (auto m = ring.pop())
+    {
+        out.push_back(*m);
+        if (m->type == M::kSetPatchName)
+        {
+            if (names)
+                names->emplace_back(m->text);
+            PatchNamePool::release(m->text);
+        }
+    }
+    return out;
+}
+
+class SendEntirePatch : public ::testing::Test
+{
+  protected:
+    // The member form builds a manager, which looks at the documents folder.
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/drevani-queue-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        docs = tmpl;
+        sst::plugininfra::paths::setDocumentsFolderOverride(docs);
+    }
+    void TearDown() override
+    {
+        popAll(*ring);
+        EXPECT_EQ(PatchNamePool::inFlightCount(), 0u) << "a test left name slots in flight";
+        sst::plugininfra::paths::setDocumentsFolderOverride(std::nullopt);
+        std::filesystem::remove_all(docs);
+    }
+    std::filesystem::path docs;
+    drevani_test::FakeHost host;
+    std::unique_ptr<MainToAudioRing> ring = std::make_unique<MainToAudioRing>();
+};
+
+TEST_F(SendEntirePatch, QueuesTheWholePatchThenAsksForAFlush)
+{
+    Patch patch;
+    patch.drevaniNode.mix.value = 0.25f;
+    patch.drevaniNode.seed.value = 12345.f;
+    patch.drevaniNode.amplitude.value = 0.5f;
+    ASSERT_TRUE(PresetManager::sendEntirePatchToAudio(patch, *ring, "Hall", &host.host, nullptr));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"flush"});
+
+    std::vector<std::string> names;
+    auto msgs = popAll(*ring, &names);
+    ASSERT_EQ(msgs.size(), 17u);
+    EXPECT_EQ(names, std::vector<std::string>{"Hall"});
+    EXPECT_EQ(msgs[0].type, M::kSetPatchName);
+    EXPECT_EQ(msgs[1].type, M::kStopAudio);
+    uint32_t const hostOrder[] = {500, 510, 501, 502, 503, 504, 505, 506, 507, 508, 509};
+    float const values[] = {0.25f, 0.5f, 0.35f, 0.7f, 0.02f, 0.7f, 0.07f, 0.83f, 0.001f, 0.f, 12345.f};
+    for (int i = 0; i < 11; ++i)
+    {
+        EXPECT_EQ(msgs[2 + i].type, M::kSetValueSilently);
+        EXPECT_EQ(msgs[2 + i].paramId, hostOrder[i]);
+        EXPECT_EQ(msgs[2 + i].value, values[i]) << hostOrder[i];
+    }
+    EXPECT_EQ(msgs[13].type, M::kStartAudio);
+    EXPECT_EQ(msgs[14].type, M::kPatchIsClean);
+    EXPECT_EQ(msgs[15].type, M::kSnapSmoothing);
+    EXPECT_EQ(msgs[16].type, M::kRequestRescan);
+}
+
+TEST_F(SendEntirePatch, NamesAreCutTo255Bytes)
+{
+    Patch patch;
+    std::string longName(300, 'q');
+    longName[10] = '&';
+    longName[11] = '"';
+    ASSERT_TRUE(PresetManager::sendEntirePatchToAudio(patch, *ring, longName, &host.host, nullptr));
+    std::vector<std::string> names;
+    popAll(*ring, &names);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], longName.substr(0, 255));
+}
+
+TEST_F(SendEntirePatch, HostsWithoutParamsOrFlushStillGetThePatch)
+{
+    Patch patch;
+    EXPECT_FALSE(PresetManager::sendEntirePatchToAudio(patch, *ring, "x", nullptr, nullptr));
+    EXPECT_EQ(ring->size(), 0u);
+
+    host.offerParams = false;
+    EXPECT_TRUE(PresetManager::sendEntirePatchToAudio(patch, *ring, "x", &host.host, nullptr));
+    host.offerParams = true;
+    host.params.request_flush = nullptr;
+    EXPECT_TRUE(PresetManager::sendEntirePatchToAudio(patch, *ring, "x", &host.host, nullptr));
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(popAll(*ring).size(), 34u);
+}
+
+TEST_F(SendEntirePatch, AFullRingGetsNothingAndReleasesTheName)
+{
+    Patch patch;
+    while (ring->freeSpace() >= 17)
+        ring->push(M{M::kEditorOpen, 0, 0.f, nullptr});
+    auto before = ring->size();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(PresetManager::sendEntirePatchToAudio(patch, *ring, "x", &host.host, nullptr));
+    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_EQ(ring->size(), before);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(PatchNamePool::inFlightCount(), 0u);
+}
+
+// A name slot is never rewritten while its message may still be read: once
+// every slot is in flight, a further load is refused rather than reuse one.
+TEST_F(SendEntirePatch, SlotsInFlightAreNeverReused)
+{
+    Patch patch;
+    std::vector<std::unique_ptr<MainToAudioRing>> rings;
+    for (size_t i = 0; i < PatchNamePool::slotCount; ++i)
+    {
+        rings.push_back(std::make_unique<MainToAudioRing>());
+        ASSERT_TRUE(PresetManager::sendEntirePatchToAudio(patch, *rings.back(), "n" + std::to_string(i),
+                                                          &host.host, nullptr));
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(PresetManager::sendEntirePatchToAudio(patch, *ring, "late", &host.host, nullptr));
+    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_EQ(ring->size(), 0u);
+
+    // Each queued text is still the one it was queued with.
+    for (size_t i = 0; i < rings.size(); ++i)
+    {
+        std::vector<std::string> names;
+        popAll(*rings[i], &names);
+        EXPECT_EQ(names, std::vector<std::string>{"n" + std::to_string(i)});
+    }
+    EXPECT_TRUE(PresetManager::sendEntirePatchToAudio(patch, *ring, "late", &host.host, nullptr));
+}
+
+// An audio side that drains but never releases (the slots come back once
+// the ring shows every earlier group handled).
+TEST_F(SendEntirePatch, ADrainedRingGetsItsSlotsBack)
+{
+    Patch patch;
+    for (int i = 0; i < 300; ++i)
+    {
+        ASSERT_TRUE(PresetManager::sendEntirePatchToAudio(patch, *ring, "n" + std::to_string(i),
+                                                          &host.host, nullptr))
+            << i;
+        std::string copied;
+        while (auto m = ring->pop())
+            if (m->type == M::kSetPatchName)
+                copied = m->text;
+        EXPECT_EQ(copied, "n" + std::to_string(i));
+    }
+    EXPECT_LE(PatchNamePool::inFlightCount(), 1u);
+    // The last slot is freed by the next load's check; release it here.
+    Patch p2;
+    ASSERT_TRUE(PresetManager::sendEntirePatchToAudio(p2, *ring, "last", &host.host, nullptr));
+}
+
+TEST_F(SendEntirePatch, TheMemberFormLooksUpTheHostsParamsOnce)
+{
+    int lookups = 0;
+    struct Counting
+    {
+        drevani_test::FakeHost *inner;
+        int *lookups;
+    } counting{&host, &lookups};
+    clap_host wrapped = host.host;
+    wrapped.host_data = &counting;
+    wrapped.get_extension = [](clap_host const *h, char const *id) -> void const * {
+        auto *c = static_cast<Counting *>(h->host_data);
+        ++*c->lookups;
+        return c->inner->host.get_extension(&c->inner->host, id);
+    };
+    // The flush goes to the wrapped host, whose data is the counter: count
+    // flushes through the params table of the inner host instead.
+    host.params.request_flush = [](clap_host const *) {};
+    PresetManager m(&wrapped);
+    Patch patch;
+    ASSERT_TRUE(m.sendEntirePatchToAudio(patch, *ring, "a"));
+    ASSERT_TRUE(m.sendEntirePatchToAudio(patch, *ring, "b"));
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(m.hostParams, &host.params);
+}
+} // namespace

@@ -1,0 +1,85 @@
+// A state the plug-in cannot read fails the load and leaves the settings as
+// they were; no input whatever makes it crash.
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "state-session.h"
+
+namespace
+{
+using namespace drevani_state_test;
+
+TEST(StateRefusal, RefusedStatesFailAndChangeNothing)
+{
+    StateSession s;
+    ASSERT_TRUE(s.load(stateText("Mine", {{500, "0.2"}, {504, "0.3"}})));
+    s.flush();
+    auto const before = s.save();
+    s.hostCalls();
+
+    std::string const refused[] = {
+        std::string(1, '\0'),
+        "not xml at all",
+        "<other id=\"org.kestrivale.drevani-reverb\" version=\"2\"><params/></other>",
+        stateText("x", {{500, "0.9"}}, "org.other.plugin"),
+        "<patch version=\"2\" name=\"x\"><params><p id=\"500\" v=\"0.9\" /></params></patch>",
+        stateText("x", {{500, "0.9"}}, pluginId, "two"),
+        "<patch id=\"org.kestrivale.drevani-reverb\" name=\"x\"><params/></patch>",
+        "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"x\"></patch>",
+        "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"x\"><params><p id=\"500\" v=",
+        std::string(5000, '<') + "patch",
+    };
+    for (auto const &text : refused)
+    {
+        SCOPED_TRACE(text.substr(0, 80));
+        EXPECT_FALSE(s.load(text));
+        EXPECT_TRUE(s.hostCalls().empty());
+    }
+    s.flush();
+    EXPECT_EQ(s.save(), before);
+}
+
+// Random bytes and mutated states: any outcome but a crash, and whatever
+// loads leaves every value finite and inside its range.
+TEST(StateRefusal, ArbitraryBytesNeverCorruptTheSettings)
+{
+    StateSession s;
+    auto infos = s.plugin->paramInfos();
+    ASSERT_EQ(infos.size(), 11u);
+    std::mt19937 rng(20261214);
+    std::string const valid = stateText("Seed", {{500, "0.5"}, {509, "3"}, {508, "1"}});
+    int loaded = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        std::string bytes;
+        if (i % 2)
+        {
+            bytes.resize(rng() % 300);
+            for (auto &b : bytes)
+                b = static_cast<char>(rng());
+        }
+        else
+        {
+            bytes = valid;
+            for (int m = 0, n = 1 + static_cast<int>(rng() % 4); m < n; ++m)
+                bytes[rng() % bytes.size()] = "<>\"'&=/ 0123456789.-e\0xpv"[rng() % 25];
+        }
+        if (s.load(bytes, th::StreamPlan::chunks({1 + rng() % 40})))
+            ++loaded;
+        s.flush();
+        for (auto const &info : infos)
+        {
+            auto v = s.value(info.id);
+            ASSERT_TRUE(std::isfinite(v)) << info.id;
+            ASSERT_GE(v, info.min_value) << info.id;
+            ASSERT_LE(v, info.max_value) << info.id;
+        }
+    }
+    EXPECT_GT(loaded, 0);
+}
+} // namespace
