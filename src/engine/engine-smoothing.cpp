@@ -67,6 +67,8 @@ void Engine::advanceRamps()
         if (!editLag.active)
             editLag.dest = nullptr;
     }
+
+    rampsMayRun = smoothingHead != nullptr || editLag.active;
 }
 
 void Engine::handleParamValue(Param *param, std::uint32_t paramId, float value)
@@ -133,6 +135,7 @@ void Engine::addToSmoothingList(Param &p) noexcept
         smoothingHead->smoothPrev = &p;
     smoothingHead = &p;
     ++smoothingCount;
+    rampsMayRun = true;
 }
 
 void Engine::removeFromSmoothingList(Param &p) noexcept

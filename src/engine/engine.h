@@ -11,6 +11,7 @@
 // processes. Everything else that the main thread may touch at any time is
 // an atomic, a ring end, or guarded by `paramStateOwner` (see prepForStream).
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -88,11 +89,12 @@ struct Engine
     //
     // Safe from the main thread at any time (state save's fallback when the
     // audio side does not answer): it claims the parameter state through
-    // `paramStateOwner`, which the audio side takes around every touch of
-    // ramps, values and the smoothing list and never waits for. While the
-    // main thread holds it, an audio block still computes sound from the
-    // values it had, host events wait in a small queue of their own, and the
-    // ring is left for the next block. When the audio side is busy the main
+    // `paramStateOwner`, which the audio side takes around every change of
+    // ramps, values, the name and the smoothing list and never waits for (a
+    // block with none of those to do, the usual case, does not take it).
+    // While the main thread holds it, an audio block still computes sound
+    // from the values it had, host events wait in a small queue of their
+    // own, and the ring is left for the next block. When the audio side is busy the main
     // thread yields and tries again, or stops as soon as the audio side has
     // done the preparation itself.
     void prepForStream();
@@ -105,8 +107,17 @@ struct Engine
     bool isIdle() const;
 
     // Main thread while nothing processes (construction, activation), audio
-    // side otherwise: hands the patch values to the DSP parameters and the reverb.
+    // side otherwise: hands the patch values to the DSP parameters and the
+    // reverb. An entry is handed a value only when it differs (bitwise) from
+    // the one it was last handed, and the reverb is called only when one of
+    // its ten values did: the entries depend on their input alone, their
+    // change callback does nothing and the reverb ignores values it already
+    // has, so the result is that of handing over everything every block.
     void syncDrevaniParamsFromPatch();
+
+    // Same thread as syncDrevaniParamsFromPatch: makes the next sync hand
+    // every entry its value and call the reverb, as after a reverb reset.
+    void forgetHandedDspValues() noexcept { dspValuesHanded = false; }
 
     // --- Members. Thread that owns each is noted; "audio" is the audio side.
 
@@ -121,7 +132,8 @@ struct Engine
     // everywhere. 1 to 4, or 0 without a reverb instance.
     std::int32_t reverbHandle{0};
 
-    // Audio (main thread only while nothing processes).
+    // Audio (main thread only while nothing processes). Handed values only
+    // through syncDrevaniParamsFromPatch, which keeps track of them.
     DrevaniKestParams dspParams;
 
     bool audioRunning{true};          // audio
@@ -174,6 +186,16 @@ struct Engine
   private:
     bool claimForAudio() noexcept;
     void releaseFromAudio() noexcept;
+    // Audio: whether this block has work on the shared parameter state
+    // (messages, an owed refresh, held-back automation, running ramps). The
+    // flag needs no ordering: a refresh seen one block late is fine.
+    bool paramStateWorkPending() const noexcept
+    {
+        return rampsMayRun || deferredAutomationCount != 0 ||
+               fullRefreshPending.load(std::memory_order_relaxed) || !mainToAudio.empty();
+    }
+    bool patchValuesMoved() const noexcept;
+    void handChangedDspValues();
 
     void drainMainToAudio(const clap_output_events *out);
     void handleMessage(const MainToAudioMsg &msg, bool refreshWasPending, const clap_output_events *out);
@@ -192,6 +214,19 @@ struct Engine
     // Audio producer: failure means the editor missed a report, so it is
     // owed a full refresh (delay times excepted: the next one follows soon).
     void report(const AudioToUIMsg &msg);
+
+    // Same thread as syncDrevaniParamsFromPatch. The bits of the value each
+    // dspParams entry was last handed, whether those are valid, and the
+    // output gain taken from the amplitude entry when it was last handed one.
+    std::array<std::uint32_t, DrevaniKestParams::numEntries> handedBits{};
+    bool dspValuesHanded{false};
+    double gain{1.0};
+
+    // Audio: the smoothing list may be non-empty or the edit ramp may run.
+    // Set whenever either starts, cleared by advanceRamps once both are at
+    // rest. The main thread only ever stops ramps, so while this is false a
+    // block has no ramp to move and need not claim the parameter state.
+    bool rampsMayRun{false};
 
     // Audio: host events that arrived while the main thread held the
     // parameter state; applied, in order, at the next block or flush. Holding

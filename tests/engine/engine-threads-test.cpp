@@ -212,4 +212,69 @@ TEST(EngineThreads, RingsAndStateSaveFallbackUnderLoad)
     EXPECT_LE(valuesSeen, editsSent);
 }
 
+// Most blocks have no message, refresh or ramp to deal with and so do not
+// claim the parameter state at all. The state-save fallback must still be
+// safe against them, and the odd block with work must still get its claim.
+TEST(EngineThreads, QuietBlocksAndStateSaveFallback)
+{
+    FakeHost host;
+    auto e = makeEngine(host);
+    std::atomic<bool> audioDone{false};
+
+    std::thread audio([&] {
+        auto loud = Block::constant(0.25f);
+        for (int b = 0; b < 3 * kAudioBlocks; ++b)
+        {
+            if (b % 1000 == 0)
+                e->handleParamValue(nullptr, kAutomated, (b / 1000) % 2 != 0 ? 0.2f : 0.8f);
+            runBlock(*e, loud);
+        }
+        audioDone.store(true);
+    });
+
+    int preps = 0;
+    float lastEdit = 0.f;
+    for (int k = 0; !audioDone.load(); ++k)
+    {
+        if (k % 64 == 0 && preps < 40)
+        {
+            e->prepForStream();
+            for (auto *p : e->patch.params)
+            {
+                float v = p->value;
+                if (!std::isfinite(v))
+                    ADD_FAILURE() << "value of " << p->meta.id;
+            }
+            e->readyForStream.exchange(false);
+            ++preps;
+        }
+        if (k % 16 == 0)
+        {
+            lastEdit = static_cast<float>(k % 1000) * 1e-3f;
+            MainToAudioMsg edit[3] = {msg(MainToAudioMsg::kBeginGesture, kEdited),
+                                      msg(MainToAudioMsg::kSetValue, kEdited, lastEdit),
+                                      msg(MainToAudioMsg::kEndGesture, kEdited)};
+            e->mainToAudio.pushGroup(edit, 3);
+        }
+        while (e->audioToUI.pop())
+        {
+        }
+        std::this_thread::yield();
+    }
+    audio.join();
+
+    // Every edit was taken and the last one's ramp ends where it should.
+    runSilentBlocks(*e, 40);
+    EXPECT_TRUE(e->mainToAudio.empty());
+    EXPECT_EQ(param(*e, kEdited).value, lastEdit);
+    EXPECT_EQ(e->paramStateOwner.load(), Engine::kOwnerNone);
+    std::size_t walked = 0;
+    for (Param *p = e->smoothingHead, *prev = nullptr; p != nullptr; prev = p, p = p->smoothNext)
+    {
+        ASSERT_EQ(p->smoothPrev, prev);
+        ASSERT_LE(++walked, e->patch.params.size());
+    }
+    EXPECT_EQ(walked, e->smoothingCount);
+}
+
 } // namespace
