@@ -13,6 +13,7 @@
 
 #include "ext/audio-ports.h"
 #include "ext/audio-ports-activation.h"
+#include "ext/context-menu.h"
 #include "ext/gui.h"
 #include "ext/log.h"
 #include "ext/note-ports.h"
