@@ -1,0 +1,133 @@
+#pragma once
+
+// The plug-in's view of its host. Every host function goes through here so
+// that a host which leaves an extension (or one of its functions) out never
+// makes the plug-in call a null pointer: an absent extension is simply not
+// used, a partial one is reported as host misbehaviour and not used either.
+//
+// Threads: built on the main thread with the plug-in; init() runs once on the
+// main thread from clap_plugin.init(), before any other thread can reach the
+// plug-in, and the cached pointers never change after it. Everything else may
+// be called from any thread (the host's log and thread check are thread-safe
+// by contract; the other calls check the thread themselves where it matters).
+
+#include <cstdint>
+
+#include <clap/host.h>
+#include <clap/ext/gui.h>
+#include <clap/ext/log.h>
+#include <clap/ext/params.h>
+#include <clap/ext/posix-fd-support.h>
+#include <clap/ext/state.h>
+#include <clap/ext/tail.h>
+#include <clap/ext/thread-check.h>
+#include <clap/ext/timer-support.h>
+
+#include "checking-level.hh"
+#include "misbehaviour-handler.hh"
+
+namespace clap::helpers
+{
+
+template <MisbehaviourHandler h, CheckingLevel l> class HostProxy
+{
+  public:
+    explicit HostProxy(clap_host const *host) noexcept;
+
+    HostProxy(HostProxy const &) = delete;
+    HostProxy &operator=(HostProxy const &) = delete;
+
+    // Caches the host's extensions. [main-thread, once, from clap_plugin.init()]
+    void init() noexcept;
+    bool isInitialized() const noexcept { return initialized_; }
+
+    clap_host const *host() const noexcept { return host_; }
+
+    // Reports. Without a usable host log, errors and host misbehaviour go to
+    // standard error, everything else to the standard log stream.
+    void log(clap_log_severity severity, char const *msg) const noexcept;
+    void hostMisbehaving(char const *msg) const noexcept;
+    void pluginMisbehaving(char const *msg) const noexcept;
+    bool canUseHostLog() const noexcept;
+
+    // Thread identity, as far as the host tells it. Without a thread check
+    // every thread counts as the right one: nothing can be verified.
+    bool canUseThreadCheck() const noexcept;
+    bool isMainThread() const noexcept;
+    bool isAudioThread() const noexcept;
+    // Report a host function called by the plug-in from the wrong thread;
+    // `method` names it as extension.function, e.g. "params.rescan".
+    void ensureMainThread(char const *method) const noexcept;
+    void ensureAudioThread(char const *method) const noexcept;
+
+    // clap_host itself. [thread-safe]
+    void requestCallback() const noexcept;
+    void requestRestart() const noexcept;
+    void requestProcess() const noexcept;
+
+    // clap.params
+    bool canUseParams() const noexcept;
+    void paramsRescan(clap_param_rescan_flags flags) const noexcept; // [main-thread]
+    void paramsClear(clap_id id, clap_param_clear_flags flags) const noexcept; // [main-thread]
+    void paramsRequestFlush() const noexcept; // [thread-safe, not from the audio thread]
+
+    // clap.gui [main-thread]
+    bool canUseGui() const noexcept;
+    void guiResizeHintsChanged() const noexcept;
+    bool guiRequestResize(uint32_t width, uint32_t height) const noexcept;
+    bool guiRequestShow() const noexcept;
+    bool guiRequestHide() const noexcept;
+    void guiClosed(bool wasDestroyed) const noexcept;
+
+    // clap.timer-support [main-thread]
+    bool canUseTimerSupport() const noexcept;
+    bool timerSupportRegisterTimer(uint32_t periodMs, clap_id *timerId) const noexcept;
+    bool timerSupportUnregisterTimer(clap_id timerId) const noexcept;
+
+    // clap.posix-fd-support [main-thread]
+    bool canUsePosixFdSupport() const noexcept;
+    bool posixFdSupportRegister(int fd, clap_posix_fd_flags_t flags) const noexcept;
+    bool posixFdSupportModify(int fd, clap_posix_fd_flags_t flags) const noexcept;
+    bool posixFdSupportUnregister(int fd) const noexcept;
+
+    // clap.state [main-thread]
+    bool canUseState() const noexcept;
+    void stateMarkDirty() const noexcept;
+
+    // clap.tail [audio-thread]
+    bool canUseTail() const noexcept;
+    void tailChanged() const noexcept;
+
+    // The raw extensions as the host gave them (null when absent), for callers
+    // that must tell an absent extension from a partial one themselves.
+    clap_host_log const *hostLog() const noexcept { return hostLog_; }
+    clap_host_thread_check const *hostThreadCheck() const noexcept { return hostThreadCheck_; }
+    clap_host_params const *hostParams() const noexcept { return hostParams_; }
+    clap_host_gui const *hostGui() const noexcept { return hostGui_; }
+    clap_host_timer_support const *hostTimerSupport() const noexcept { return hostTimerSupport_; }
+    clap_host_posix_fd_support const *hostPosixFdSupport() const noexcept
+    {
+        return hostPosixFdSupport_;
+    }
+    clap_host_state const *hostState() const noexcept { return hostState_; }
+    clap_host_tail const *hostTail() const noexcept { return hostTail_; }
+
+  private:
+    template <typename T> void getExtension(T const *&ptr, char const *id) noexcept;
+    bool partial(char const *what) const noexcept;
+    void wrongThread(char const *method, char const *threadName) const noexcept;
+
+    clap_host const *const host_;
+    bool initialized_{false};
+
+    clap_host_log const *hostLog_{nullptr};
+    clap_host_thread_check const *hostThreadCheck_{nullptr};
+    clap_host_params const *hostParams_{nullptr};
+    clap_host_gui const *hostGui_{nullptr};
+    clap_host_timer_support const *hostTimerSupport_{nullptr};
+    clap_host_posix_fd_support const *hostPosixFdSupport_{nullptr};
+    clap_host_state const *hostState_{nullptr};
+    clap_host_tail const *hostTail_{nullptr};
+};
+
+} // namespace clap::helpers

@@ -1,0 +1,971 @@
+#pragma once
+
+// Definitions of Plugin; included by the one source that instantiates it.
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "host-proxy.hxx"
+#include "plugin.hh"
+
+namespace clap::helpers
+{
+
+namespace detail
+{
+// Stand-ins for event lists a host failed to give, so that the plug-in never
+// has to test the host's lists for null: nothing comes in, nothing goes out.
+inline uint32_t CLAP_ABI emptyInputSize(clap_input_events const *) noexcept { return 0; }
+inline clap_event_header const *CLAP_ABI emptyInputGet(clap_input_events const *,
+                                                       uint32_t) noexcept
+{
+    return nullptr;
+}
+inline bool CLAP_ABI refusingOutputPush(clap_output_events const *,
+                                        clap_event_header const *) noexcept
+{
+    return false;
+}
+inline clap_input_events const emptyInputEvents{nullptr, &emptyInputSize, &emptyInputGet};
+inline clap_output_events const refusingOutputEvents{nullptr, &refusingOutputPush};
+
+inline bool usable(clap_input_events const *in) noexcept { return in && in->size && in->get; }
+inline bool usable(clap_output_events const *out) noexcept { return out && out->try_push; }
+} // namespace detail
+
+template <MisbehaviourHandler h, CheckingLevel l>
+Plugin<h, l>::Plugin(clap_plugin_descriptor const *desc, clap_host const *host) noexcept
+    : _host(host)
+{
+    plugin_.desc = desc;
+    plugin_.plugin_data = this;
+    plugin_.init = &Plugin::clapInit;
+    plugin_.destroy = &Plugin::clapDestroy;
+    plugin_.activate = &Plugin::clapActivate;
+    plugin_.deactivate = &Plugin::clapDeactivate;
+    plugin_.start_processing = &Plugin::clapStartProcessing;
+    plugin_.stop_processing = &Plugin::clapStopProcessing;
+    plugin_.reset = &Plugin::clapReset;
+    plugin_.process = &Plugin::clapProcess;
+    plugin_.get_extension = &Plugin::clapExtension;
+    plugin_.on_main_thread = &Plugin::clapOnMainThread;
+}
+
+template <MisbehaviourHandler h, CheckingLevel l> Plugin<h, l>::~Plugin() = default;
+
+// ---- checks ---------------------------------------------------------------
+
+template <MisbehaviourHandler h, CheckingLevel l>
+Plugin<h, l> *Plugin<h, l>::from(clap_plugin const *plugin, char const *method) noexcept
+{
+    if (!plugin || !plugin->plugin_data)
+    {
+        if constexpr (l != CheckingLevel::None)
+        {
+            try
+            {
+                std::cerr << "Host called " << method
+                          << " with a null or already destroyed clap_plugin" << std::endl;
+            }
+            catch (...)
+            {
+            }
+        }
+        return nullptr;
+    }
+    return static_cast<Plugin *>(plugin->plugin_data);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::ensureInitialized(char const *method) const noexcept
+{
+    if (initialized_)
+        return true;
+    if constexpr (l != CheckingLevel::None)
+    {
+        char msg[192];
+        std::snprintf(msg, sizeof(msg),
+                      initCalled_ ? "Host called %s after clap_plugin.init() failed"
+                                  : "Host called %s before clap_plugin.init()",
+                      method);
+        _host.hostMisbehaving(msg);
+    }
+    return false;
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::ensureMainThread(char const *method) const noexcept
+{
+    if constexpr (l == CheckingLevel::Maximal)
+    {
+        if (_host.canUseThreadCheck() && !_host.isMainThread())
+        {
+            char msg[192];
+            std::snprintf(msg, sizeof(msg),
+                          "Host called %s on the wrong thread: it must be called on the main "
+                          "thread",
+                          method);
+            _host.hostMisbehaving(msg);
+        }
+    }
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::ensureAudioThread(char const *method) const noexcept
+{
+    if constexpr (l == CheckingLevel::Maximal)
+    {
+        if (_host.canUseThreadCheck() && !_host.isAudioThread())
+        {
+            char msg[192];
+            std::snprintf(msg, sizeof(msg),
+                          "Host called %s on the wrong thread: it must be called on the audio "
+                          "thread",
+                          method);
+            _host.hostMisbehaving(msg);
+        }
+    }
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::ensureParamThread(char const *method) const noexcept
+{
+    if (isActive())
+        ensureAudioThread(method);
+    else
+        ensureMainThread(method);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::reportArgument(char const *method, char const *what) const noexcept
+{
+    if constexpr (l != CheckingLevel::None)
+    {
+        char msg[256];
+        std::snprintf(msg, sizeof(msg), "Host called %s with %s", method, what);
+        _host.hostMisbehaving(msg);
+    }
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::isValidParamId(clap_id paramId) const noexcept
+{
+    uint32_t const count = paramsCount();
+    clap_param_info info{};
+    for (uint32_t i = 0; i < count; ++i)
+        if (paramsInfo(i, &info) && info.id == paramId)
+            return true;
+    return false;
+}
+
+// ---- clap_plugin ----------------------------------------------------------
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapInit(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin.init()");
+    if (!self)
+        return false;
+    if (self->initCalled_)
+    {
+        self->_host.hostMisbehaving("Host called clap_plugin.init() twice");
+        return self->initialized_;
+    }
+    self->initCalled_ = true;
+    // The host's extensions may only be asked for from here on.
+    self->_host.init();
+    self->ensureMainThread("clap_plugin.init()");
+    self->initialized_ = self->init();
+    return self->initialized_;
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::clapDestroy(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin.destroy()");
+    if (!self)
+        return;
+    self->ensureMainThread("clap_plugin.destroy()");
+    if (self->isActive())
+    {
+        self->_host.hostMisbehaving("Host called clap_plugin.destroy() on an active plugin: "
+                                    "deactivating it first");
+        if (self->isProcessing())
+        {
+            self->stopProcessing();
+            self->processing_.store(false, std::memory_order_release);
+        }
+        self->deactivate();
+        self->active_.store(false, std::memory_order_release);
+    }
+    delete self;
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapActivate(clap_plugin const *plugin, double sampleRate,
+                                uint32_t minFrameCount, uint32_t maxFrameCount) noexcept
+{
+    auto *self = from(plugin, "clap_plugin.activate()");
+    if (!self || !self->ensureInitialized("clap_plugin.activate()"))
+        return false;
+    self->ensureMainThread("clap_plugin.activate()");
+    if (self->isActive())
+    {
+        // Activating again would reset the audio side while it may be running.
+        self->_host.hostMisbehaving("Host called clap_plugin.activate() on an active plugin");
+        return false;
+    }
+    if (!std::isfinite(sampleRate) || sampleRate <= 0.0)
+    {
+        char what[96];
+        std::snprintf(what, sizeof(what), "an invalid sample rate (%g)", sampleRate);
+        self->reportArgument("clap_plugin.activate()", what);
+        return false;
+    }
+    if constexpr (l == CheckingLevel::Maximal)
+        if (minFrameCount > maxFrameCount)
+            self->reportArgument("clap_plugin.activate()",
+                                 "min_frames_count greater than max_frames_count");
+    if (!self->activate(sampleRate, minFrameCount, maxFrameCount))
+        return false;
+    self->sampleRate_ = sampleRate;
+    self->active_.store(true, std::memory_order_release);
+    return true;
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::clapDeactivate(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin.deactivate()");
+    if (!self || !self->ensureInitialized("clap_plugin.deactivate()"))
+        return;
+    self->ensureMainThread("clap_plugin.deactivate()");
+    if (!self->isActive())
+    {
+        self->_host.hostMisbehaving("Host called clap_plugin.deactivate() on a deactivated plugin");
+        return;
+    }
+    if (self->isProcessing())
+    {
+        self->_host.hostMisbehaving("Host called clap_plugin.deactivate() while processing, "
+                                    "without calling clap_plugin.stop_processing()");
+        self->processing_.store(false, std::memory_order_release);
+    }
+    self->deactivate();
+    self->active_.store(false, std::memory_order_release);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapStartProcessing(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin.start_processing()");
+    if (!self || !self->ensureInitialized("clap_plugin.start_processing()"))
+        return false;
+    self->ensureAudioThread("clap_plugin.start_processing()");
+    if (!self->isActive())
+    {
+        self->_host.hostMisbehaving(
+            "Host called clap_plugin.start_processing() on a deactivated plugin");
+        return false;
+    }
+    if (self->isProcessing())
+    {
+        self->_host.hostMisbehaving("Host called clap_plugin.start_processing() twice");
+        return true;
+    }
+    bool const started = self->startProcessing();
+    self->processing_.store(started, std::memory_order_release);
+    return started;
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::clapStopProcessing(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin.stop_processing()");
+    if (!self || !self->ensureInitialized("clap_plugin.stop_processing()"))
+        return;
+    self->ensureAudioThread("clap_plugin.stop_processing()");
+    if (!self->isActive())
+    {
+        self->_host.hostMisbehaving(
+            "Host called clap_plugin.stop_processing() on a deactivated plugin");
+        return;
+    }
+    if (!self->isProcessing())
+    {
+        self->_host.hostMisbehaving("Host called clap_plugin.stop_processing() without calling "
+                                    "clap_plugin.start_processing()");
+        return;
+    }
+    self->stopProcessing();
+    self->processing_.store(false, std::memory_order_release);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::clapReset(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin.reset()");
+    if (!self || !self->ensureInitialized("clap_plugin.reset()"))
+        return;
+    self->ensureAudioThread("clap_plugin.reset()");
+    if (!self->isActive())
+    {
+        self->_host.hostMisbehaving("Host called clap_plugin.reset() on a deactivated plugin");
+        return;
+    }
+    self->reset();
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+clap_process_status Plugin<h, l>::clapProcess(clap_plugin const *plugin,
+                                              clap_process const *process) noexcept
+{
+    auto *self = from(plugin, "clap_plugin.process()");
+    if (!self || !self->ensureInitialized("clap_plugin.process()"))
+        return CLAP_PROCESS_ERROR;
+    self->ensureAudioThread("clap_plugin.process()");
+    if (!self->isActive())
+    {
+        self->_host.hostMisbehaving("Host called clap_plugin.process() on a deactivated plugin");
+        return CLAP_PROCESS_ERROR;
+    }
+    if (!self->isProcessing())
+    {
+        self->_host.hostMisbehaving("Host called clap_plugin.process() without calling "
+                                    "clap_plugin.start_processing()");
+        return CLAP_PROCESS_ERROR;
+    }
+    if (!process)
+    {
+        self->reportArgument("clap_plugin.process()", "a null clap_process");
+        return CLAP_PROCESS_ERROR;
+    }
+    if (detail::usable(process->in_events) && detail::usable(process->out_events))
+        return self->process(process);
+
+    // A host that left out an event list gets an empty one in its place.
+    if (!detail::usable(process->in_events))
+        self->reportArgument("clap_plugin.process()", "a null or incomplete in_events list");
+    if (!detail::usable(process->out_events))
+        self->reportArgument("clap_plugin.process()", "a null or incomplete out_events list");
+    clap_process patched = *process;
+    if (!detail::usable(patched.in_events))
+        patched.in_events = &detail::emptyInputEvents;
+    if (!detail::usable(patched.out_events))
+        patched.out_events = &detail::refusingOutputEvents;
+    return self->process(&patched);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void const *Plugin<h, l>::clapExtension(clap_plugin const *plugin, char const *id) noexcept
+{
+    auto *self = from(plugin, "clap_plugin.get_extension()");
+    if (!self)
+        return nullptr;
+    if (!id)
+    {
+        self->reportArgument("clap_plugin.get_extension()", "a null id");
+        return nullptr;
+    }
+    if (!std::strcmp(id, CLAP_EXT_TAIL) && self->implementsTail())
+        return &pluginTail_;
+    if (!std::strcmp(id, CLAP_EXT_STATE) && self->implementsState())
+        return &pluginState_;
+    if (!std::strcmp(id, CLAP_EXT_AUDIO_PORTS) && self->implementsAudioPorts())
+        return &pluginAudioPorts_;
+    if ((!std::strcmp(id, CLAP_EXT_AUDIO_PORTS_ACTIVATION) ||
+         !std::strcmp(id, CLAP_EXT_AUDIO_PORTS_ACTIVATION_COMPAT)) &&
+        self->implementsAudioPortsActivation())
+        return &pluginAudioPortsActivation_;
+    if (!std::strcmp(id, CLAP_EXT_PARAMS) && self->implementsParams())
+        return &pluginParams_;
+    if (!std::strcmp(id, CLAP_EXT_NOTE_PORTS) && self->implementsNotePorts())
+        return &pluginNotePorts_;
+    if (!std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) && self->implementsTimerSupport())
+        return &pluginTimerSupport_;
+    if (!std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) && self->implementsPosixFdSupport())
+        return &pluginPosixFdSupport_;
+    if (!std::strcmp(id, CLAP_EXT_GUI) && self->implementsGui())
+        return &pluginGui_;
+    return self->extension(id);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::clapOnMainThread(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin.on_main_thread()");
+    if (!self || !self->ensureInitialized("clap_plugin.on_main_thread()"))
+        return;
+    self->ensureMainThread("clap_plugin.on_main_thread()");
+    self->onMainThread();
+}
+
+// ---- clap.tail, clap.state --------------------------------------------------
+
+template <MisbehaviourHandler h, CheckingLevel l>
+uint32_t Plugin<h, l>::clapTailGet(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_tail.get()");
+    if (!self || !self->ensureInitialized("clap_plugin_tail.get()"))
+        return 0;
+    if (!self->isActive())
+        self->_host.hostMisbehaving("Host called clap_plugin_tail.get() on a deactivated plugin");
+    return self->tailGet();
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapStateSave(clap_plugin const *plugin, clap_ostream const *stream) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_state.save()");
+    if (!self || !self->ensureInitialized("clap_plugin_state.save()"))
+        return false;
+    self->ensureMainThread("clap_plugin_state.save()");
+    if (!stream || !stream->write)
+    {
+        self->reportArgument("clap_plugin_state.save()", "a null or incomplete stream");
+        return false;
+    }
+    return self->stateSave(stream);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapStateLoad(clap_plugin const *plugin, clap_istream const *stream) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_state.load()");
+    if (!self || !self->ensureInitialized("clap_plugin_state.load()"))
+        return false;
+    self->ensureMainThread("clap_plugin_state.load()");
+    if (!stream || !stream->read)
+    {
+        self->reportArgument("clap_plugin_state.load()", "a null or incomplete stream");
+        return false;
+    }
+    return self->stateLoad(stream);
+}
+
+// ---- clap.audio-ports, clap.audio-ports-activation --------------------------
+
+template <MisbehaviourHandler h, CheckingLevel l>
+uint32_t Plugin<h, l>::clapAudioPortsCount(clap_plugin const *plugin, bool isInput) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_audio_ports.count()");
+    if (!self || !self->ensureInitialized("clap_plugin_audio_ports.count()"))
+        return 0;
+    self->ensureMainThread("clap_plugin_audio_ports.count()");
+    return self->audioPortsCount(isInput);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapAudioPortsInfo(clap_plugin const *plugin, uint32_t index, bool isInput,
+                                      clap_audio_port_info *info) noexcept
+{
+    char const *method = "clap_plugin_audio_ports.get()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!info)
+    {
+        self->reportArgument(method, "a null info pointer");
+        return false;
+    }
+    if (index >= self->audioPortsCount(isInput))
+    {
+        self->reportArgument(method, "an out of range port index");
+        return false;
+    }
+    return self->audioPortsInfo(index, isInput, info);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapAudioPortsActivationCanActivateWhileProcessing(
+    clap_plugin const *plugin) noexcept
+{
+    char const *method = "clap_plugin_audio_ports_activation.can_activate_while_processing()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    return self->audioPortsActivationCanActivateWhileProcessing();
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapAudioPortsActivationSetActive(clap_plugin const *plugin, bool isInput,
+                                                     uint32_t portIndex, bool isActive,
+                                                     uint32_t sampleSize) noexcept
+{
+    char const *method = "clap_plugin_audio_ports_activation.set_active()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    if (self->isActive())
+        self->ensureAudioThread(method);
+    else
+        self->ensureMainThread(method);
+    if (self->isActive() && !self->audioPortsActivationCanActivateWhileProcessing())
+    {
+        self->_host.hostMisbehaving("Host called clap_plugin_audio_ports_activation.set_active() "
+                                    "on an active plugin that cannot change it while active");
+        return false;
+    }
+    if (portIndex >= self->audioPortsCount(isInput))
+    {
+        self->reportArgument(method, "an out of range port index");
+        return false;
+    }
+    // 0 leaves the sample size open; otherwise it must be one a port can carry.
+    if (sampleSize != 0 && sampleSize != 32 && sampleSize != 64)
+    {
+        self->reportArgument(method, "a sample size other than 0, 32 or 64");
+        return false;
+    }
+    return self->audioPortsActivationSetActive(isInput, portIndex, isActive, sampleSize);
+}
+
+// ---- clap.params -------------------------------------------------------------
+
+template <MisbehaviourHandler h, CheckingLevel l>
+uint32_t Plugin<h, l>::clapParamsCount(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_params.count()");
+    if (!self || !self->ensureInitialized("clap_plugin_params.count()"))
+        return 0;
+    self->ensureMainThread("clap_plugin_params.count()");
+    return self->paramsCount();
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapParamsInfo(clap_plugin const *plugin, uint32_t paramIndex,
+                                  clap_param_info *info) noexcept
+{
+    char const *method = "clap_plugin_params.get_info()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!info)
+    {
+        self->reportArgument(method, "a null info pointer");
+        return false;
+    }
+    if (paramIndex >= self->paramsCount())
+    {
+        self->reportArgument(method, "an out of range parameter index");
+        return false;
+    }
+    return self->paramsInfo(paramIndex, info);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapParamsValue(clap_plugin const *plugin, clap_id paramId,
+                                   double *value) noexcept
+{
+    char const *method = "clap_plugin_params.get_value()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!value)
+    {
+        self->reportArgument(method, "a null value pointer");
+        return false;
+    }
+    if (!self->isValidParamId(paramId))
+    {
+        self->reportArgument(method, "an unknown parameter id");
+        return false;
+    }
+    return self->paramsValue(paramId, value);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapParamsValueToText(clap_plugin const *plugin, clap_id paramId,
+                                         double value, char *display, uint32_t size) noexcept
+{
+    char const *method = "clap_plugin_params.value_to_text()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!display || size == 0)
+    {
+        self->reportArgument(method, "a null or empty buffer");
+        return false;
+    }
+    if (!self->isValidParamId(paramId))
+    {
+        self->reportArgument(method, "an unknown parameter id");
+        return false;
+    }
+    return self->paramsValueToText(paramId, value, display, size);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapParamsTextToValue(clap_plugin const *plugin, clap_id paramId,
+                                         char const *display, double *value) noexcept
+{
+    char const *method = "clap_plugin_params.text_to_value()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!display || !value)
+    {
+        self->reportArgument(method, "a null text or value pointer");
+        return false;
+    }
+    if (!self->isValidParamId(paramId))
+    {
+        self->reportArgument(method, "an unknown parameter id");
+        return false;
+    }
+    return self->paramsTextToValue(paramId, display, value);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::clapParamsFlush(clap_plugin const *plugin, clap_input_events const *in,
+                                   clap_output_events const *out) noexcept
+{
+    char const *method = "clap_plugin_params.flush()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return;
+    self->ensureParamThread(method);
+    if (!detail::usable(in))
+    {
+        self->reportArgument(method, "a null or incomplete input event list");
+        in = &detail::emptyInputEvents;
+    }
+    if (!detail::usable(out))
+    {
+        self->reportArgument(method, "a null or incomplete output event list");
+        out = &detail::refusingOutputEvents;
+    }
+    self->paramsFlush(in, out);
+}
+
+// ---- clap.note-ports -----------------------------------------------------------
+
+template <MisbehaviourHandler h, CheckingLevel l>
+uint32_t Plugin<h, l>::clapNotePortsCount(clap_plugin const *plugin, bool isInput) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_note_ports.count()");
+    if (!self || !self->ensureInitialized("clap_plugin_note_ports.count()"))
+        return 0;
+    self->ensureMainThread("clap_plugin_note_ports.count()");
+    return self->notePortsCount(isInput);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapNotePortsInfo(clap_plugin const *plugin, uint32_t index, bool isInput,
+                                     clap_note_port_info *info) noexcept
+{
+    char const *method = "clap_plugin_note_ports.get()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!info)
+    {
+        self->reportArgument(method, "a null info pointer");
+        return false;
+    }
+    if (index >= self->notePortsCount(isInput))
+    {
+        self->reportArgument(method, "an out of range port index");
+        return false;
+    }
+    return self->notePortsInfo(index, isInput, info);
+}
+
+// ---- clap.timer-support, clap.posix-fd-support ----------------------------------
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::clapOnTimer(clap_plugin const *plugin, clap_id timerId) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_timer_support.on_timer()");
+    if (!self || !self->ensureInitialized("clap_plugin_timer_support.on_timer()"))
+        return;
+    self->ensureMainThread("clap_plugin_timer_support.on_timer()");
+    self->onTimer(timerId);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::clapOnPosixFd(clap_plugin const *plugin, int fd,
+                                 clap_posix_fd_flags_t flags) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_posix_fd_support.on_fd()");
+    if (!self || !self->ensureInitialized("clap_plugin_posix_fd_support.on_fd()"))
+        return;
+    self->ensureMainThread("clap_plugin_posix_fd_support.on_fd()");
+    self->onPosixFd(fd, flags);
+}
+
+// ---- clap.gui ------------------------------------------------------------------
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiIsApiSupported(clap_plugin const *plugin, char const *api,
+                                         bool isFloating) noexcept
+{
+    char const *method = "clap_plugin_gui.is_api_supported()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!api)
+    {
+        self->reportArgument(method, "a null api");
+        return false;
+    }
+    return self->guiIsApiSupported(api, isFloating);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiGetPreferredApi(clap_plugin const *plugin, char const **api,
+                                          bool *isFloating) noexcept
+{
+    char const *method = "clap_plugin_gui.get_preferred_api()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!api || !isFloating)
+    {
+        self->reportArgument(method, "a null pointer");
+        return false;
+    }
+    return self->guiGetPreferredApi(api, isFloating);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiCreate(clap_plugin const *plugin, char const *api,
+                                 bool isFloating) noexcept
+{
+    char const *method = "clap_plugin_gui.create()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!api)
+    {
+        self->reportArgument(method, "a null api");
+        return false;
+    }
+    return self->guiCreate(api, isFloating);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::clapGuiDestroy(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_gui.destroy()");
+    if (!self || !self->ensureInitialized("clap_plugin_gui.destroy()"))
+        return;
+    self->ensureMainThread("clap_plugin_gui.destroy()");
+    self->guiDestroy();
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiSetScale(clap_plugin const *plugin, double scale) noexcept
+{
+    char const *method = "clap_plugin_gui.set_scale()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!std::isfinite(scale) || scale <= 0.0)
+    {
+        self->reportArgument(method, "an invalid scale");
+        return false;
+    }
+    return self->guiSetScale(scale);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiGetSize(clap_plugin const *plugin, uint32_t *width,
+                                  uint32_t *height) noexcept
+{
+    char const *method = "clap_plugin_gui.get_size()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!width || !height)
+    {
+        self->reportArgument(method, "a null pointer");
+        return false;
+    }
+    return self->guiGetSize(width, height);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiCanResize(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_gui.can_resize()");
+    if (!self || !self->ensureInitialized("clap_plugin_gui.can_resize()"))
+        return false;
+    self->ensureMainThread("clap_plugin_gui.can_resize()");
+    return self->guiCanResize();
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiGetResizeHints(clap_plugin const *plugin,
+                                         clap_gui_resize_hints *hints) noexcept
+{
+    char const *method = "clap_plugin_gui.get_resize_hints()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!hints)
+    {
+        self->reportArgument(method, "a null pointer");
+        return false;
+    }
+    return self->guiGetResizeHints(hints);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiAdjustSize(clap_plugin const *plugin, uint32_t *width,
+                                     uint32_t *height) noexcept
+{
+    char const *method = "clap_plugin_gui.adjust_size()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!width || !height)
+    {
+        self->reportArgument(method, "a null pointer");
+        return false;
+    }
+    return self->guiAdjustSize(width, height);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiSetSize(clap_plugin const *plugin, uint32_t width,
+                                  uint32_t height) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_gui.set_size()");
+    if (!self || !self->ensureInitialized("clap_plugin_gui.set_size()"))
+        return false;
+    self->ensureMainThread("clap_plugin_gui.set_size()");
+    return self->guiSetSize(width, height);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiSetParent(clap_plugin const *plugin, clap_window const *window) noexcept
+{
+    char const *method = "clap_plugin_gui.set_parent()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!window || !window->api)
+    {
+        self->reportArgument(method, "a null window or window api");
+        return false;
+    }
+    return self->guiSetParent(window);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiSetTransient(clap_plugin const *plugin,
+                                       clap_window const *window) noexcept
+{
+    char const *method = "clap_plugin_gui.set_transient()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return false;
+    self->ensureMainThread(method);
+    if (!window || !window->api)
+    {
+        self->reportArgument(method, "a null window or window api");
+        return false;
+    }
+    return self->guiSetTransient(window);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void Plugin<h, l>::clapGuiSuggestTitle(clap_plugin const *plugin, char const *title) noexcept
+{
+    char const *method = "clap_plugin_gui.suggest_title()";
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return;
+    self->ensureMainThread(method);
+    if (!title)
+    {
+        self->reportArgument(method, "a null title");
+        return;
+    }
+    self->guiSuggestTitle(title);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiShow(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_gui.show()");
+    if (!self || !self->ensureInitialized("clap_plugin_gui.show()"))
+        return false;
+    self->ensureMainThread("clap_plugin_gui.show()");
+    return self->guiShow();
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+bool Plugin<h, l>::clapGuiHide(clap_plugin const *plugin) noexcept
+{
+    auto *self = from(plugin, "clap_plugin_gui.hide()");
+    if (!self || !self->ensureInitialized("clap_plugin_gui.hide()"))
+        return false;
+    self->ensureMainThread("clap_plugin_gui.hide()");
+    return self->guiHide();
+}
+
+// ---- extension tables ------------------------------------------------------------
+
+template <MisbehaviourHandler h, CheckingLevel l>
+clap_plugin_tail const Plugin<h, l>::pluginTail_{&Plugin::clapTailGet};
+
+template <MisbehaviourHandler h, CheckingLevel l>
+clap_plugin_state const Plugin<h, l>::pluginState_{&Plugin::clapStateSave,
+                                                   &Plugin::clapStateLoad};
+
+template <MisbehaviourHandler h, CheckingLevel l>
+clap_plugin_audio_ports const Plugin<h, l>::pluginAudioPorts_{&Plugin::clapAudioPortsCount,
+                                                              &Plugin::clapAudioPortsInfo};
+
+template <MisbehaviourHandler h, CheckingLevel l>
+clap_plugin_audio_ports_activation const Plugin<h, l>::pluginAudioPortsActivation_{
+    &Plugin::clapAudioPortsActivationCanActivateWhileProcessing,
+    &Plugin::clapAudioPortsActivationSetActive};
+
+template <MisbehaviourHandler h, CheckingLevel l>
+clap_plugin_params const Plugin<h, l>::pluginParams_{
+    &Plugin::clapParamsCount,       &Plugin::clapParamsInfo,
+    &Plugin::clapParamsValue,       &Plugin::clapParamsValueToText,
+    &Plugin::clapParamsTextToValue, &Plugin::clapParamsFlush};
+
+template <MisbehaviourHandler h, CheckingLevel l>
+clap_plugin_note_ports const Plugin<h, l>::pluginNotePorts_{&Plugin::clapNotePortsCount,
+                                                            &Plugin::clapNotePortsInfo};
+
+template <MisbehaviourHandler h, CheckingLevel l>
+clap_plugin_timer_support const Plugin<h, l>::pluginTimerSupport_{&Plugin::clapOnTimer};
+
+template <MisbehaviourHandler h, CheckingLevel l>
+clap_plugin_posix_fd_support const Plugin<h, l>::pluginPosixFdSupport_{&Plugin::clapOnPosixFd};
+
+template <MisbehaviourHandler h, CheckingLevel l>
+clap_plugin_gui const Plugin<h, l>::pluginGui_{
+    &Plugin::clapGuiIsApiSupported, &Plugin::clapGuiGetPreferredApi,
+    &Plugin::clapGuiCreate,         &Plugin::clapGuiDestroy,
+    &Plugin::clapGuiSetScale,       &Plugin::clapGuiGetSize,
+    &Plugin::clapGuiCanResize,      &Plugin::clapGuiGetResizeHints,
+    &Plugin::clapGuiAdjustSize,     &Plugin::clapGuiSetSize,
+    &Plugin::clapGuiSetParent,      &Plugin::clapGuiSetTransient,
+    &Plugin::clapGuiSuggestTitle,   &Plugin::clapGuiShow,
+    &Plugin::clapGuiHide};
+
+} // namespace clap::helpers

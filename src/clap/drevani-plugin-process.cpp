@@ -1,0 +1,105 @@
+// The audio road as the host sees it: process, host events and parameter
+// flushes. Nothing here allocates or locks.
+
+#include <algorithm>
+
+#include "sst/plugininfra/cpufeatures.h"
+
+#include "drevani-plugin.h"
+
+namespace kestrivale::drevani::clapimpl
+{
+
+clap_process_status DrevaniPlugin::process(clap_process const *process) noexcept
+{
+    // Denormals flushed, traps masked, round to nearest, for the whole call.
+    sst::plugininfra::cpufeatures::FPUStateGuard fpuGuard;
+
+    // Only a stereo 32-bit main output can be served; anything less is an
+    // error before any event is taken or any sample written.
+    if (process->audio_outputs_count == 0 || !process->audio_outputs)
+        return CLAP_PROCESS_ERROR;
+    auto const &outPort = process->audio_outputs[0];
+    if (outPort.channel_count < 2 || !outPort.data32 || !outPort.data32[0] || !outPort.data32[1])
+        return CLAP_PROCESS_ERROR;
+
+    // No input port, or one without 32-bit channels: the engine hears silence
+    // and the tail still plays.
+    float const *const *inputs = nullptr;
+    uint32_t channelCount = 0;
+    if (process->audio_inputs_count > 0 && process->audio_inputs &&
+        process->audio_inputs[0].data32)
+    {
+        inputs = process->audio_inputs[0].data32;
+        channelCount = std::min<uint32_t>(process->audio_inputs[0].channel_count, 2);
+    }
+
+    feeder.run(*engine, process->in_events, process->out_events, inputs, channelCount,
+               outPort.data32[0], outPort.data32[1], process->frames_count,
+               [this](clap_event_header const *event) { handleEvent(event); });
+
+    return engine->isIdle() ? CLAP_PROCESS_SLEEP : CLAP_PROCESS_CONTINUE;
+}
+
+bool DrevaniPlugin::handleEvent(clap_event_header const *event) noexcept
+{
+    if (event->space_id != CLAP_CORE_EVENT_SPACE_ID || event->type != CLAP_EVENT_PARAM_VALUE)
+        return true;
+    // A short event would be read past its end.
+    if (event->size < sizeof(clap_event_param_value))
+        return true;
+    auto const *pv = reinterpret_cast<clap_event_param_value const *>(event);
+
+    // The cookie is the parameter itself, but only when it is one this
+    // patch handed out for that id: a host's stale or foreign cookie must not
+    // be followed. Otherwise the id decides; an unknown id is ignored.
+    Param *param = nullptr;
+    if (pv->cookie)
+        for (auto *p : engine->patch.params)
+            if (p == pv->cookie && p->meta.id == pv->param_id)
+                param = p;
+    if (!param)
+    {
+        auto const it = engine->patch.paramMap.find(pv->param_id);
+        if (it == engine->patch.paramMap.end())
+            return true;
+        param = it->second;
+    }
+    engine->handleParamValue(param, pv->param_id, static_cast<float>(pv->value));
+    return true;
+}
+
+namespace
+{
+// Ends every running automation ramp at its target at once. Used while the
+// plug-in is inactive: no block will move the ramps before activation, which
+// restarts them from the present values, so the host's values would be lost.
+// Ramps exist to keep running audio smooth; inactive, there is none.
+void settleAutomation(Patch &patch) noexcept
+{
+    for (auto *p : patch.params)
+    {
+        if (!p->lag.active)
+            continue;
+        p->lag.current = p->lag.target;
+        p->lag.step = 0.f;
+        p->lag.active = false;
+        p->value = p->lag.target;
+    }
+}
+} // namespace
+
+void DrevaniPlugin::paramsFlush(clap_input_events const *in, clap_output_events const *out) noexcept
+{
+    uint32_t const count = in->size(in);
+    for (uint32_t i = 0; i < count; ++i)
+        if (auto const *event = in->get(in, i))
+            handleEvent(event);
+    if (!isActive())
+        settleAutomation(engine->patch);
+    // Editor edits and state messages reach the audio side, and their host
+    // events the host, even while no audio runs. No audio is computed.
+    engine->processUIQueue(out);
+}
+
+} // namespace kestrivale::drevani::clapimpl

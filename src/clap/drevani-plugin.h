@@ -1,0 +1,123 @@
+#pragma once
+
+// The CLAP plug-in object: one per instance a host creates. It owns the
+// audio-side engine and the GUI shim, answers the host's questions about
+// ports, parameters and tail, feeds the engine the host's audio and events,
+// and routes the host's state calls to stateSave/stateLoad.
+//
+// Threads (the host's): construction, init, activation, the information and
+// GUI calls, state save and load and destruction run on the main thread;
+// process runs on the audio thread, and so does a parameter flush while the
+// plug-in is active (on the main thread while inactive; never both at once);
+// tailGet may come on any thread and only reads the reverb's idle flag.
+
+#include <cstdint>
+#include <memory>
+
+#include <clap/helpers/plugin.hh>
+
+#include "engine/engine.h"
+
+#include "block-feeder.h"
+#include "gui-shim.h"
+
+namespace kestrivale::drevani::clapimpl
+{
+
+using PluginBase = clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::Ignore,
+                                         clap::helpers::CheckingLevel::Maximal>;
+
+class DrevaniPlugin final : public PluginBase
+{
+  public:
+    explicit DrevaniPlugin(clap_host const *host);
+    ~DrevaniPlugin() override;
+
+    // For the GUI shim and the state code: the engine (never null after
+    // construction) and the checked view of the host.
+    Engine &getEngine() noexcept { return *engine; }
+    Host const &hostProxy() const noexcept { return _host; }
+
+    // One host event: a parameter value of the core space reaches the engine,
+    // everything else is ignored. Always true. [the thread that runs the engine]
+    bool handleEvent(clap_event_header const *event) noexcept;
+
+    // The audio port ids the host sees.
+    static constexpr clap_id inputPortId{75240};
+    static constexpr clap_id outputPortId{75241};
+
+  protected:
+    bool init() noexcept override;
+    bool activate(double sampleRate, uint32_t minFrameCount, uint32_t maxFrameCount) noexcept override;
+    clap_process_status process(clap_process const *process) noexcept override;
+    void reset() noexcept override;
+    void onMainThread() noexcept override;
+    void const *extension(char const *id) noexcept override;
+
+    bool implementsTail() const noexcept override { return true; }
+    uint32_t tailGet() const noexcept override;
+
+    bool implementsState() const noexcept override { return true; }
+    // Defined with the plug-in's state handling, in its own unit.
+    bool stateSave(clap_ostream const *stream) noexcept override;
+    bool stateLoad(clap_istream const *stream) noexcept override;
+
+    bool implementsAudioPorts() const noexcept override { return true; }
+    uint32_t audioPortsCount(bool isInput) const noexcept override;
+    bool audioPortsInfo(uint32_t index, bool isInput,
+                        clap_audio_port_info *info) const noexcept override;
+
+    bool implementsAudioPortsActivation() const noexcept override { return true; }
+    bool audioPortsActivationCanActivateWhileProcessing() const noexcept override { return true; }
+    bool audioPortsActivationSetActive(bool isInput, uint32_t portIndex, bool isActive,
+                                       uint32_t sampleSize) noexcept override;
+
+    bool implementsParams() const noexcept override { return true; }
+    uint32_t paramsCount() const noexcept override;
+    bool paramsInfo(uint32_t paramIndex, clap_param_info *info) const noexcept override;
+    bool paramsValue(clap_id paramId, double *value) noexcept override;
+    bool paramsValueToText(clap_id paramId, double value, char *display,
+                           uint32_t size) noexcept override;
+    bool paramsTextToValue(clap_id paramId, char const *display, double *value) noexcept override;
+    void paramsFlush(clap_input_events const *in, clap_output_events const *out) noexcept override;
+    bool isValidParamId(clap_id paramId) const noexcept override;
+
+    bool implementsNotePorts() const noexcept override { return false; }
+
+    bool implementsTimerSupport() const noexcept override;
+    void onTimer(clap_id timerId) noexcept override;
+    bool implementsPosixFdSupport() const noexcept override;
+    void onPosixFd(int fd, clap_posix_fd_flags_t flags) noexcept override;
+
+    bool implementsGui() const noexcept override;
+    bool guiIsApiSupported(char const *api, bool isFloating) noexcept override;
+    bool guiGetPreferredApi(char const **api, bool *isFloating) noexcept override;
+    bool guiCreate(char const *api, bool isFloating) noexcept override;
+    void guiDestroy() noexcept override;
+    bool guiSetScale(double scale) noexcept override;
+    bool guiShow() noexcept override;
+    bool guiHide() noexcept override;
+    bool guiGetSize(uint32_t *width, uint32_t *height) noexcept override;
+    bool guiCanResize() const noexcept override;
+    bool guiGetResizeHints(clap_gui_resize_hints *hints) noexcept override;
+    bool guiAdjustSize(uint32_t *width, uint32_t *height) noexcept override;
+    bool guiSetSize(uint32_t width, uint32_t height) noexcept override;
+    bool guiSetParent(clap_window const *window) noexcept override;
+    bool guiSetTransient(clap_window const *window) noexcept override;
+    void guiSuggestTitle(char const *title) noexcept override;
+
+  private:
+    // [created in the constructor, never null afterwards] the audio side.
+    std::unique_ptr<Engine> engine;
+    // [audio side] where the host's frames meet the engine's 8-frame grid.
+    BlockFeeder feeder;
+    // [main thread] the editor seam; destroyed before the engine.
+    std::unique_ptr<GuiShim> guiShim;
+};
+
+// Creates a plug-in for the host and returns the clap_plugin it embeds (the
+// host's destroy call deletes it), or null when it cannot be built. Both
+// variants behave the same; the factory passes false.
+clap_plugin const *makePlugin(clap_host const *host, bool variant);
+
+} // namespace kestrivale::drevani::clapimpl
