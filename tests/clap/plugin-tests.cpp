@@ -143,9 +143,12 @@ TEST_F(PluginObjectTest, ExtensionsOfferedAndWithheld)
     ASSERT_TRUE(plugin->init());
     for (char const *id : {CLAP_EXT_AUDIO_PORTS, CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_TAIL})
         EXPECT_TRUE(plugin->extension<void>(id)) << id;
-    // No notes, and in this build no editor: hosts never see a half-built one.
-    for (char const *id : {CLAP_EXT_NOTE_PORTS, CLAP_EXT_GUI, CLAP_EXT_TIMER_SUPPORT, "clap.unknown"})
+    for (char const *id : {CLAP_EXT_NOTE_PORTS, "clap.unknown"})
         EXPECT_FALSE(plugin->extension<void>(id)) << id;
+    // The editor and the host services its event loop rides on come together:
+    // a build without the editor offers neither, so hosts never see a half-built one.
+    for (char const *id : {CLAP_EXT_GUI, CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_POSIX_FD_SUPPORT})
+        EXPECT_EQ(plugin->extension<void>(id) != nullptr, DREVANI_WITH_EDITOR != 0) << id;
 
     auto const *vst3 = plugin->extension<clap_plugin_as_vst3>(CLAP_PLUGIN_AS_VST3);
     ASSERT_TRUE(vst3);

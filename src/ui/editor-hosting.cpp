@@ -1,0 +1,165 @@
+#include "ui/editor-hosting.h"
+#include "ui/delay-plate.h"
+
+#include <type_traits>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "clap/drevani-plugin.h"
+#include "ui/editor-size.h"
+#include "ui/plugin-editor.h"
+
+namespace kestrivale::drevani::clapimpl
+{
+
+// The editor build's GUI: replaces the no-GUI factory of the plug-in.
+std::unique_ptr<GuiShim> makeGuiShim(DrevaniPlugin &plugin) { return std::make_unique<ui::EditorHosting>(plugin); }
+
+} // namespace kestrivale::drevani::clapimpl
+
+namespace kestrivale::drevani::ui
+{
+
+static_assert(std::is_same_v<Engine::MainToAudioRing, MainToAudioRing> &&
+                  std::is_same_v<Engine::AudioToUIRing, AudioToUIRing>,
+              "the editor holds the engine's own rings");
+
+EditorHosting::EditorHosting(clapimpl::DrevaniPlugin &p)
+    : plugin(p), clapJuceShim(std::make_unique<sst::clap_juce_shim::ClapJuceShim>(this, p.hostProxy().host())),
+      onGuiShow([] { return true; })
+{
+    clapJuceShim->setResizable(true);
+}
+
+EditorHosting::~EditorHosting()
+{
+    onGuiShow = nullptr;
+    clapJuceShim.reset();
+    // The delay display's picture belongs to this plug-in instance: free it,
+    // so a later instance at the same address starts blank.
+    delayplate::releaseDelayPlate(&plugin.getEngine().audioToUI);
+}
+
+bool EditorHosting::guiIsApiSupported(char const *api, bool isFloating) noexcept
+{
+    return clapJuceShim->guiIsApiSupported(api, isFloating);
+}
+
+bool EditorHosting::guiGetPreferredApi(char const **, bool *) noexcept { return false; }
+
+bool EditorHosting::guiCreate(char const *api, bool isFloating) noexcept
+{
+    return clapJuceShim->guiCreate(api, isFloating);
+}
+
+void EditorHosting::guiDestroy() noexcept { clapJuceShim->guiDestroy(); }
+
+bool EditorHosting::guiSetScale(double scale) noexcept { return clapJuceShim->guiSetScale(scale); }
+
+bool EditorHosting::guiShow() noexcept
+{
+    if (!clapJuceShim->guiShow())
+        return false;
+    return onGuiShow ? onGuiShow() : true;
+}
+
+bool EditorHosting::guiHide() noexcept { return false; }
+
+bool EditorHosting::guiGetSize(uint32_t *width, uint32_t *height) noexcept
+{
+    return clapJuceShim->guiGetSize(width, height);
+}
+
+bool EditorHosting::guiCanResize() const noexcept { return clapJuceShim->guiCanResize(); }
+
+bool EditorHosting::guiGetResizeHints(clap_gui_resize_hints *) noexcept { return false; }
+
+bool EditorHosting::guiAdjustSize(uint32_t *, uint32_t *) noexcept { return true; }
+
+bool EditorHosting::guiSetSize(uint32_t width, uint32_t height) noexcept
+{
+    return clapJuceShim->guiSetSize(width, height);
+}
+
+bool EditorHosting::guiSetParent(clap_window const *window) noexcept { return clapJuceShim->guiSetParent(window); }
+
+bool EditorHosting::guiSetTransient(clap_window const *) noexcept { return false; }
+
+void EditorHosting::guiSuggestTitle(char const *) noexcept {}
+
+void EditorHosting::onTimer(clap_id timerId) noexcept { clapJuceShim->onTimer(timerId); }
+
+void EditorHosting::onPosixFd(int fd, clap_posix_fd_flags_t flags) noexcept { clapJuceShim->onPosixFd(fd, flags); }
+
+std::unique_ptr<juce::Component> EditorHosting::createEditor()
+{
+    auto &engine = plugin.getEngine();
+    auto editor = std::make_unique<PluginEditor>(engine.audioToUI, engine.mainToAudio, plugin.hostProxy().host());
+    juce::Component::SafePointer<PluginEditor> weak(editor.get());
+
+    editor->onZoomChanged = [this, weak](float) {
+        if (weak != nullptr)
+            hostResize();
+    };
+    // The handler of an earlier editor is dropped here.
+    onGuiShow = [weak]() {
+        if (auto *e = weak.getComponent())
+        {
+            auto [w, h] = editorSizeFor(e->zoomFactor);
+            e->setSize(w, h);
+        }
+        return true;
+    };
+    editor->repaint();
+    return editor;
+}
+
+void EditorHosting::hostResize()
+{
+    auto const &host = plugin.hostProxy();
+    auto const *gui = host.hostGui();
+    if (gui == nullptr)
+        return;
+    if (!gui->resize_hints_changed || !gui->request_resize || !gui->request_show || !gui->request_hide ||
+        !gui->closed)
+    {
+        host.log(CLAP_LOG_HOST_MISBEHAVING, "clap_host_gui is partially implemented");
+        return;
+    }
+    if (!clapJuceShim->isEditorAttached())
+        return;
+    // The holder follows the editor's size; the host works in its window's
+    // physical pixels, which the shim reports.
+    uint32_t w = 0, h = 0;
+    if (!clapJuceShim->guiGetSize(&w, &h))
+        return;
+    clapJuceShim->guiSetSize(w, h);
+    host.ensureMainThread("gui.request_resize");
+    gui->request_resize(host.host(), w, h);
+}
+
+bool EditorHosting::registerOrUnregisterTimer(clap_id &timerId, int periodMs, bool registerTimer)
+{
+    auto const &host = plugin.hostProxy();
+    auto const *timers = host.hostTimerSupport();
+    if (timers == nullptr)
+        return false;
+    if (!timers->register_timer || !timers->unregister_timer)
+    {
+        host.log(CLAP_LOG_HOST_MISBEHAVING, "clap_timer_support is partially implemented");
+        return false;
+    }
+    if (registerTimer)
+    {
+        host.ensureMainThread("timer_support.register_timer");
+        timers->register_timer(host.host(), static_cast<uint32_t>(periodMs), &timerId);
+    }
+    else
+    {
+        host.ensureMainThread("timer_support.unregister_timer");
+        timers->unregister_timer(host.host(), timerId);
+    }
+    return true;
+}
+
+} // namespace kestrivale::drevani::ui

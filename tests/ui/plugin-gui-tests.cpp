@@ -1,0 +1,257 @@
+// The built plug-in's editor as a host sees it: loaded with dlopen, its GUI
+// extension driven the way Linux hosts drive it, embedded in the host's X11
+// window, with the host serving its timers and file descriptors. Needs an X
+// server (the test runner starts Xvfb); skips without one.
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <clap/ext/gui.h>
+
+#include "testhost/test-host.h"
+
+#include "gui-pump.h"
+#include "temp-folder.h"
+#include "ui/palette.h"
+#include "x11-host-window.h"
+
+namespace kestrivale::drevani::uitest
+{
+namespace
+{
+constexpr const char *kPluginId = "org.kestrivale.drevani-reverb";
+
+// One plug-in instance with its host, ready for GUI calls.
+struct PluginUnderTest
+{
+    explicit PluginUnderTest(testhost::PluginModule &module, testhost::HostOptions opts = {}) : host(std::move(opts))
+    {
+        std::string error;
+        instance = testhost::PluginInstance::create(module, host, kPluginId, error);
+        if (instance && instance->init())
+            gui = static_cast<const clap_plugin_gui *>(
+                instance->plugin()->get_extension(instance->plugin(), CLAP_EXT_GUI));
+    }
+
+    const clap_plugin *p() const { return instance->plugin(); }
+
+    bool open(X11HostWindow &parent)
+    {
+        if (!gui->create(p(), CLAP_WINDOW_API_X11, false))
+            return false;
+        clap_window w{};
+        w.api = CLAP_WINDOW_API_X11;
+        w.x11 = parent.window();
+        return gui->set_parent(p(), &w) && gui->show(p());
+    }
+
+    std::pair<uint32_t, uint32_t> size() const
+    {
+        uint32_t w = 0, h = 0;
+        gui->get_size(p(), &w, &h);
+        return {w, h};
+    }
+
+    void serveWith(GuiPump &pump)
+    {
+        pump.serve(
+            host, [this](int fd, uint32_t flags) { host.fireFd(fd, flags); }, [this](clap_id) { host.fireTimers(); });
+    }
+
+    testhost::Host host;
+    std::unique_ptr<testhost::PluginInstance> instance;
+    const clap_plugin_gui *gui{nullptr};
+};
+
+struct PluginGuiTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (!haveXDisplay())
+            GTEST_SKIP() << "no X server";
+        // The plug-in keeps its user defaults below the home folder: give it
+        // one of its own, so no test reads or writes the real one.
+        if (const char *h = std::getenv("HOME"))
+            oldHome = h;
+        std::filesystem::create_directories(tmp.path() / "Documents");
+        setenv("HOME", tmp.path().c_str(), 1);
+        std::string error;
+        module = testhost::PluginModule::load(testhost::builtPluginPath(), error);
+        ASSERT_TRUE(module) << error;
+    }
+    void TearDown() override
+    {
+        if (!oldHome.empty())
+            setenv("HOME", oldHome.c_str(), 1);
+    }
+
+    std::filesystem::path defaultsFile() const
+    {
+        return tmp.path() / "Documents" / "Kestrivale" / "DrevaniReverb" / "DrevaniReverbUserDefaults.xml";
+    }
+
+    bool waitForFill(X11HostWindow &w, int x, int y)
+    {
+        bool ok = pump.runUntil([&] { return w.pixel(x, y) == ui::kModuleFill; }, 3000);
+        if (!ok)
+            savePng(w.screenshot(), std::string(DREVANI_UI_SCREENSHOT_DIR) + "/failed-fill.png");
+        return ok;
+    }
+
+    XErrorCounter errors;
+    TempFolder tmp;
+    std::string oldHome;
+    std::unique_ptr<testhost::PluginModule> module;
+    GuiPump pump;
+};
+
+TEST_F(PluginGuiTest, ScannerWithoutExtensionsSeesAnEditorButGetsNoWindow)
+{
+    PluginUnderTest plug(*module, testhost::HostOptions::noExtensions());
+    ASSERT_NE(plug.gui, nullptr);
+    EXPECT_TRUE(plug.gui->is_api_supported(plug.p(), CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(plug.gui->is_api_supported(plug.p(), CLAP_WINDOW_API_X11, true));
+    EXPECT_FALSE(plug.gui->create(plug.p(), CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(plug.gui->show(plug.p()));
+}
+
+TEST_F(PluginGuiTest, OpensInTheHostWindowAtBaseSize)
+{
+    PluginUnderTest plug(*module);
+    ASSERT_NE(plug.gui, nullptr);
+    EXPECT_FALSE(plug.gui->show(plug.p())) << "no editor yet";
+    ASSERT_TRUE(plug.gui->create(plug.p(), CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(plug.gui->show(plug.p())) << "not attached yet";
+    EXPECT_TRUE(plug.gui->can_resize(plug.p()));
+    auto [w, h] = plug.size();
+    EXPECT_EQ(w, 234u);
+    EXPECT_EQ(h, 516u);
+    // Opening asked the host for a parameter flush.
+    EXPECT_TRUE(plug.host.takeFlushRequest());
+
+    X11HostWindow parent{int(w), int(h)};
+    clap_window cw{CLAP_WINDOW_API_X11, {}};
+    cw.x11 = parent.window();
+    ASSERT_TRUE(plug.gui->set_parent(plug.p(), &cw));
+    ASSERT_TRUE(plug.gui->show(plug.p()));
+    plug.serveWith(pump);
+    for (auto [fd, flags] : plug.host.fds())
+        EXPECT_EQ(flags, uint32_t(CLAP_POSIX_FD_READ)) << fd;
+    ASSERT_TRUE(waitForFill(parent, 4, 258));
+
+    auto shot = parent.screenshot();
+    const std::string path = std::string(DREVANI_UI_SCREENSHOT_DIR) + "/plugin-editor-zoom-100.png";
+    ASSERT_TRUE(savePng(shot, path));
+    auto back = loadPng(path);
+    ASSERT_TRUE(back.isValid());
+    EXPECT_EQ(back.getWidth(), 234);
+    EXPECT_EQ(back.getHeight(), 516);
+    EXPECT_EQ(back.getPixelAt(4, 258), ui::kModuleFill);
+
+    plug.gui->destroy(plug.p());
+    EXPECT_TRUE(plug.host.fds().empty());
+    EXPECT_TRUE(plug.host.timers().empty());
+    EXPECT_EQ(errors.count(), 0) << errors.last();
+}
+
+TEST_F(PluginGuiTest, StoredZoomSizesTheWindowAndEachShowRestoresIt)
+{
+    writeFile(defaultsFile(), "<?xml version=\"1.0\"?>\n<defaults version=\"1\">\n"
+                              "  <default key=\"zoomLevel\" value=\"150\" type=\"2\"/>\n</defaults>\n");
+    PluginUnderTest plug(*module);
+    ASSERT_TRUE(plug.gui->create(plug.p(), CLAP_WINDOW_API_X11, false));
+    EXPECT_EQ(plug.size(), std::make_pair(351u, 774u));
+
+    X11HostWindow parent{351, 774};
+    clap_window cw{CLAP_WINDOW_API_X11, {}};
+    cw.x11 = parent.window();
+    ASSERT_TRUE(plug.gui->set_parent(plug.p(), &cw));
+    ASSERT_TRUE(plug.gui->show(plug.p()));
+    plug.serveWith(pump);
+    ASSERT_TRUE(waitForFill(parent, 4, 700));
+
+    // The host makes its window larger: the holder takes the host's size,
+    // and each show keeps the editor itself at its zoomed size inside it.
+    parent.resize(500, 900);
+    EXPECT_TRUE(plug.gui->set_size(plug.p(), 500, 900));
+    EXPECT_EQ(plug.size(), std::make_pair(500u, 900u));
+    EXPECT_TRUE(plug.gui->show(plug.p()));
+    ASSERT_TRUE(pump.runUntil([&] { return parent.pixel(450, 850) == juce::Colours::black; }, 3000));
+    EXPECT_EQ(parent.pixel(4, 700), ui::kModuleFill);
+    EXPECT_EQ(parent.pixel(4, 800), juce::Colours::black);
+    plug.gui->destroy(plug.p());
+    EXPECT_EQ(errors.count(), 0) << errors.last();
+}
+
+TEST_F(PluginGuiTest, OpenAndCloseFiftyTimes)
+{
+    PluginUnderTest plug(*module);
+    X11HostWindow parent{234, 516};
+    for (int round = 0; round < 50; ++round)
+    {
+        ASSERT_TRUE(plug.open(parent)) << round;
+        plug.serveWith(pump);
+        pump.runFor(round % 10 == 0 ? 60 : 5);
+        plug.gui->destroy(plug.p());
+        pump.stopServing(plug.host);
+        ASSERT_TRUE(plug.host.fds().empty()) << round;
+        ASSERT_TRUE(plug.host.timers().empty()) << round;
+    }
+    EXPECT_EQ(errors.count(), 0) << errors.last();
+    EXPECT_TRUE(plug.instance->faults().empty());
+}
+
+TEST_F(PluginGuiTest, TwoInstancesCloseOneTheOtherKeepsUpdating)
+{
+    PluginUnderTest a(*module), b(*module);
+    X11HostWindow pa{234, 516}, pb{234, 516};
+    ASSERT_TRUE(a.open(pa));
+    ASSERT_TRUE(b.open(pb));
+    a.serveWith(pump);
+    b.serveWith(pump);
+    ASSERT_TRUE(waitForFill(pa, 4, 258));
+    ASSERT_TRUE(waitForFill(pb, 4, 258));
+
+    a.gui->destroy(a.p());
+    pump.stopServing(a.host);
+    EXPECT_TRUE(a.host.fds().empty());
+    EXPECT_TRUE(a.host.timers().empty());
+
+    // A state load makes the audio side report that the parameters changed;
+    // b's editor, still draining on the host's loop, asks the host to rescan.
+    auto state = b.instance->saveState();
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(b.instance->loadState(*state));
+    testhost::InputEventList in;
+    testhost::OutputEventList out;
+    b.instance->flushParams(in, out);
+    const auto before = b.host.calls().count("params.rescan");
+    EXPECT_TRUE(pump.runUntil([&] { return b.host.calls().count("params.rescan") > before; }, 3000));
+
+    ASSERT_TRUE(a.open(pa));
+    a.serveWith(pump);
+    ASSERT_TRUE(waitForFill(pa, 4, 258));
+    a.gui->destroy(a.p());
+    b.gui->destroy(b.p());
+    EXPECT_EQ(errors.count(), 0) << errors.last();
+}
+
+TEST_F(PluginGuiTest, HostDestroysItsWindowFirst)
+{
+    PluginUnderTest plug(*module);
+    auto parent = std::make_unique<X11HostWindow>(234, 516);
+    ASSERT_TRUE(plug.open(*parent));
+    plug.serveWith(pump);
+    ASSERT_TRUE(waitForFill(*parent, 4, 258));
+    parent->destroyNow();
+    pump.runFor(50);
+    plug.gui->destroy(plug.p());
+    EXPECT_EQ(errors.count(), 0) << errors.last();
+    EXPECT_TRUE(plug.host.fds().empty());
+}
+
+} // namespace
+} // namespace kestrivale::drevani::uitest
