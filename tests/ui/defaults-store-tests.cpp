@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "sst/plugininfra/defaults.h"
@@ -228,8 +229,9 @@ TEST(UiDefaultsKeys, ReporterWritesOneLogLine)
 {
     testing::internal::CaptureStdout();
     ui::reportDefaultsError("Unable to open", "Defaults Not Saved");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "src/ui/plugin-editor.cpp:56 [ERROR]Unable to open Defaults Not Saved\n");
+    // The line number follows the source; the shape of the line is what counts.
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                testing::MatchesRegex("src/ui/plugin-editor\\.cpp:[0-9]+ \\[ERROR\\]Unable to open Defaults Not Saved\n"));
 }
 
 } // namespace
