@@ -33,18 +33,23 @@ constexpr std::array<Param Patch::DrevaniNode::*, DrevaniKestParams::numEntries>
     &Patch::DrevaniNode::lfoBaseSpeed, &Patch::DrevaniNode::lfoVariation,  &Patch::DrevaniNode::lfoStyle,
     &Patch::DrevaniNode::seed,         &Patch::DrevaniNode::amplitude};
 
-// Compared in double, so a NaN sample is never loud.
-bool blockIsLoud(const float *left, const float *right, std::uint32_t frames)
+// The first of `frames` frames with a sample of magnitude 1e-7 or more, or
+// `frames` when none; compared in double, so a NaN sample is never loud.
+// Without input (left null) nothing is loud.
+std::uint32_t firstLoudFrame(const float *left, const float *right, std::uint32_t frames)
 {
+    if (left == nullptr)
+        return frames;
     for (std::uint32_t i = 0; i < frames; ++i)
     {
         if (std::fabs(static_cast<double>(left[i])) >= Engine::kSilenceThreshold)
-            return true;
+            return i;
         if (right != nullptr && std::fabs(static_cast<double>(right[i])) >= Engine::kSilenceThreshold)
-            return true;
+            return i;
     }
-    return false;
+    return frames;
 }
+
 // One frame through the reverb into column i of the block. Three calls of
 // the reverb's interface are the price of each frame, so nothing else may
 // cost a call: forced inline into the block loop.
@@ -164,8 +169,7 @@ bool Engine::isIdle() const
     return kestdsp_drevani_reverb_is_idle(reverbHandle) != 0;
 }
 
-void Engine::process(const clap_output_events *out, const float *const *inputs, std::uint32_t channelCount,
-                     std::uint32_t frames)
+[[gnu::flatten]] void Engine::beginBlock(const clap_output_events *out)
 {
     // Only a block with messages, an owed refresh or ramps to move claims
     // the parameter state. While the main thread holds it (a state save's
@@ -183,7 +187,7 @@ void Engine::process(const clap_output_events *out, const float *const *inputs, 
     {
         if (claimed)
             releaseFromAudio();
-        std::fill(&output[0][0], &output[0][0] + 2 * kBlockSize, 0.f);
+        blockMode = BlockMode::kMuted;
         return;
     }
 
@@ -199,68 +203,143 @@ void Engine::process(const clap_output_events *out, const float *const *inputs, 
         syncDrevaniParamsFromPatch();
     }
 
-    std::uint32_t valid = std::min(frames, kBlockSize);
+    heldFrames = 0;
+    blockMode = (reverbHandle >= 1 && kestdsp_drevani_reverb_is_idle(reverbHandle) != 0) ? BlockMode::kHeld
+                                                                                          : BlockMode::kRunning;
+}
+
+[[gnu::flatten]] void Engine::processFrames(const float *const *inputs, std::uint32_t channelCount,
+                                            std::uint32_t first, std::uint32_t count)
+{
+    if (first >= kBlockSize)
+        return;
+    count = std::min(count, kBlockSize - first);
+
+    // Channel 1 counts only when given; one channel feeds both sides.
     const float *left = nullptr;
     const float *right = nullptr;
-    if (inputs != nullptr && channelCount > 0 && inputs[0] != nullptr && valid > 0)
+    if (inputs != nullptr && channelCount > 0 && inputs[0] != nullptr)
     {
         left = inputs[0];
         right = (channelCount >= 2 && inputs[1] != nullptr) ? inputs[1] : nullptr;
     }
-    else
+
+    std::uint32_t done = 0;
+    if (blockMode == BlockMode::kHeld)
     {
-        valid = 0;
+        const std::uint32_t loudAt = firstLoudFrame(left, right, count);
+        std::fill(&output[0][first], &output[0][first + loudAt], 0.f);
+        std::fill(&output[1][first], &output[1][first + loudAt], 0.f);
+        if (loudAt == count)
+        {
+            // Still quiet: keep the inputs while a later slice may need them.
+            if (first + count < kBlockSize)
+                for (std::uint32_t i = 0; i < count; ++i)
+                {
+                    float l = left != nullptr ? left[i] : 0.f;
+                    heldInput[0][first + i] = l;
+                    heldInput[1][first + i] = right != nullptr ? right[i] : l;
+                }
+            heldFrames = first + count;
+        }
+        else
+        {
+            // Woken: the held frames go in first, in order; their outputs
+            // already went out as zeros.
+            const int handle = reverbHandle;
+            for (std::uint32_t i = 0; i < heldFrames; ++i)
+                kestdsp_drevani_reverb_process(handle, static_cast<double>(heldInput[0][i]),
+                                               static_cast<double>(heldInput[1][i]));
+            for (std::uint32_t i = 0; i < loudAt; ++i)
+                kestdsp_drevani_reverb_process(handle, static_cast<double>(left[i]),
+                                               static_cast<double>(right != nullptr ? right[i] : left[i]));
+            blockMode = BlockMode::kRunning;
+            done = loudAt;
+        }
     }
 
-    const int handle = reverbHandle;
-    bool loud = blockIsLoud(left, right, valid);
-    if (handle >= 1 && !loud && kestdsp_drevani_reverb_is_idle(handle) != 0)
+    if (blockMode == BlockMode::kRunning)
+        runFrames(left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, first + done,
+                  count - done);
+    else if (blockMode == BlockMode::kMuted)
     {
-        std::fill(&output[0][0], &output[0][0] + 2 * kBlockSize, 0.f);
+        std::fill(&output[0][first], &output[0][first + count], 0.f);
+        std::fill(&output[1][first], &output[1][first + count], 0.f);
+    }
+
+    if (first + count == kBlockSize)
+        finishBlock();
+}
+
+void Engine::runFrames(const float *left, const float *right, std::uint32_t first, std::uint32_t count)
+{
+    const std::uint32_t end = first + count;
+    const double g = gain;
+    const int handle = reverbHandle;
+    if (handle >= 1)
+    {
+        if (left == nullptr)
+            for (std::uint32_t i = first; i < end; ++i)
+                runReverbFrame(output, handle, 0.0, 0.0, g, i);
+        else if (right != nullptr)
+            for (std::uint32_t i = first, k = 0; i < end; ++i, ++k)
+                runReverbFrame(output, handle, static_cast<double>(left[k]), static_cast<double>(right[k]), g, i);
+        else
+            for (std::uint32_t i = first, k = 0; i < end; ++i, ++k)
+                runReverbFrame(output, handle, static_cast<double>(left[k]), static_cast<double>(left[k]), g, i);
+        return;
+    }
+    for (std::uint32_t i = first, k = 0; i < end; ++i, ++k)
+    {
+        double inL = left != nullptr ? static_cast<double>(left[k]) : 0.0;
+        double inR = right != nullptr ? static_cast<double>(right[k]) : inL;
+        output[0][i] = static_cast<float>(inL * g);
+        output[1][i] = static_cast<float>(inR * g);
+    }
+}
+
+void Engine::finishBlock()
+{
+    // Only a block that ran counts towards the delay-time reports.
+    if (blockMode != BlockMode::kRunning || !sendDelayTimes)
+        return;
+    auto before = delayTimeBlockCounter++;
+    if (before >= kDelayTimeReportBlocks - 1)
+    {
+        AudioToUIMsg msg{};
+        msg.type = AudioToUIMsg::kDelayTimes;
+        if (reverbHandle >= 1)
+            kestdsp_drevani_reverb_delay_times(reverbHandle, msg.delayTimes);
+        report(msg);
+        delayTimeBlockCounter = 0;
+    }
+}
+
+// Flattened, as are beginBlock and processFrames: the block's steps are
+// separate functions for the slices' sake, yet as calls they cost a silent
+// block about a quarter more instructions.
+[[gnu::flatten]] void Engine::process(const clap_output_events *out, const float *const *inputs,
+                                      std::uint32_t channelCount, std::uint32_t frames)
+{
+    beginBlock(out);
+    bool hasInput = inputs != nullptr && channelCount > 0 && inputs[0] != nullptr && frames > 0;
+    if (!hasInput || frames >= kBlockSize)
+    {
+        processFrames(hasInput ? inputs : nullptr, hasInput ? channelCount : 0, 0, kBlockSize);
         return;
     }
 
-    const double g = gain;
-    if (handle >= 1)
+    // Fewer valid frames than a block: the rest of it is silence.
+    float padded[2][kBlockSize]{};
+    std::copy(inputs[0], inputs[0] + frames, padded[0]);
+    std::uint32_t channels = 1;
+    if (channelCount >= 2 && inputs[1] != nullptr)
     {
-        std::uint32_t i = 0;
-        if (right != nullptr)
-            for (; i < valid; ++i)
-                runReverbFrame(output, handle, static_cast<double>(left[i]), static_cast<double>(right[i]), g, i);
-        else
-            for (; i < valid; ++i)
-                runReverbFrame(output, handle, static_cast<double>(left[i]), static_cast<double>(left[i]), g, i);
-        for (; i < kBlockSize; ++i)
-            runReverbFrame(output, handle, 0.0, 0.0, g, i);
+        std::copy(inputs[1], inputs[1] + frames, padded[1]);
+        channels = 2;
     }
-    else
-    {
-        for (std::uint32_t i = 0; i < kBlockSize; ++i)
-        {
-            double inL = 0.0, inR = 0.0;
-            if (i < valid)
-            {
-                inL = static_cast<double>(left[i]);
-                inR = right != nullptr ? static_cast<double>(right[i]) : inL;
-            }
-            output[0][i] = static_cast<float>(inL * g);
-            output[1][i] = static_cast<float>(inR * g);
-        }
-    }
-
-    if (sendDelayTimes)
-    {
-        auto before = delayTimeBlockCounter++;
-        if (before >= kDelayTimeReportBlocks - 1)
-        {
-            AudioToUIMsg msg{};
-            msg.type = AudioToUIMsg::kDelayTimes;
-            if (reverbHandle >= 1)
-                kestdsp_drevani_reverb_delay_times(reverbHandle, msg.delayTimes);
-            report(msg);
-            delayTimeBlockCounter = 0;
-        }
-    }
+    const float *const paddedInputs[2]{padded[0], padded[1]};
+    processFrames(paddedInputs, channels, 0, kBlockSize);
 }
 
 } // namespace kestrivale::drevani

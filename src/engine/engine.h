@@ -64,10 +64,34 @@ struct Engine
 
     // Audio side. One block of 8 samples into `output`. `inputs` holds
     // `channelCount` channel pointers (the first two are used) of at least
-    // `frames` samples; samples past `frames` count as silence.
+    // `frames` samples; samples past `frames` count as silence. The same as
+    // beginBlock(out) followed by processFrames(inputs, channelCount, 0, 8).
     void process(const clap_output_events *out, const float *const *inputs, std::uint32_t channelCount,
                  std::uint32_t frames);
     void process(const clap_output_events *out) { process(out, nullptr, 0, 0); }
+
+    // Audio side. A block in slices, so that a host call may end inside a
+    // block and the next call finish it. beginBlock does everything that
+    // happens before a block's first frame (drain, ramps, hand-over, gain)
+    // and decides whether the block is muted, held or run. processFrames then
+    // runs frames first .. first + count - 1 of the block (first + count <= 8;
+    // frames past the block are ignored) into those columns of `output`, taking block frame first + i from
+    // inputs[c][i] (inputs as for process()). Any split of a block gives
+    // exactly what one process() call gives.
+    //
+    // Silence: a block that begins on an idle reverb is held: its frames go
+    // out as zeros while their input stays quiet. At its first loud frame the
+    // held frames' inputs are run through the reverb (their outputs were
+    // already handed out as zeros), and the rest of the block runs as usual,
+    // so every input frame of a block that wakes the reverb reaches it
+    // exactly once. A frame's output thus depends only on the input up to it,
+    // never on later frames of its block: the output is the same for every
+    // split. A block that stays quiet never calls the reverb.
+    //
+    // The delay-time count is taken in the slice that ends the block.
+    void beginBlock(const clap_output_events *out);
+    void processFrames(const float *const *inputs, std::uint32_t channelCount, std::uint32_t first,
+                       std::uint32_t count);
 
     // Audio side. Host automation of one parameter (`param` may be null: then
     // `paramId` is looked up). Non-finite values are ignored; the rest are
@@ -195,6 +219,9 @@ struct Engine
                fullRefreshPending.load(std::memory_order_relaxed) || !mainToAudio.empty();
     }
     bool patchValuesMoved() const noexcept;
+    void runFrames(const float *left, const float *right, std::uint32_t first, std::uint32_t count);
+    void finishBlock();
+
     void handChangedDspValues();
 
     void drainMainToAudio(const clap_output_events *out);
@@ -227,6 +254,20 @@ struct Engine
     // rest. The main thread only ever stops ramps, so while this is false a
     // block has no ramp to move and need not claim the parameter state.
     bool rampsMayRun{false};
+
+    // Audio: what the current block does, set by beginBlock. Muted: zeros
+    // (audio stopped). Held: zeros so far, on an idle reverb, with the quiet
+    // inputs of its first heldFrames frames kept in heldInput. Running: every
+    // frame goes through the reverb (or, without one, out times the gain).
+    enum class BlockMode : std::uint8_t
+    {
+        kMuted,
+        kHeld,
+        kRunning,
+    };
+    BlockMode blockMode{BlockMode::kRunning};
+    std::uint32_t heldFrames{0};
+    float heldInput[2][kBlockSize]{};
 
     // Audio: host events that arrived while the main thread held the
     // parameter state; applied, in order, at the next block or flush. Holding
