@@ -210,10 +210,16 @@ TEST_F(ProcessTest, InputChannelCountsBeyondStereo)
 // padding silence reaches the output.
 TEST_F(ProcessTest, OutputDoesNotDependOnTheHostsCallSizes)
 {
-    // A burst, more than a second of exact silence (the reverb goes idle), a
-    // second burst starting off the 8-frame grid, with automation throughout.
+    // A burst that wakes the fresh, idle reverb in the middle of a block (its
+    // first frames are below the silence threshold), a gap of exact silence,
+    // a second burst starting off the 8-frame grid, with automation throughout.
     std::size_t const burst = 24000, gap = 72000, onset = burst + gap + 5;
     auto left = noise(onset + burst, 3), right = noise(onset + burst, 4);
+    for (std::size_t i = 0; i < 5; ++i)
+    {
+        left[i] = 3e-8f;
+        right[i] = -3e-8f;
+    }
     std::fill(left.begin() + burst, left.begin() + onset, 0.f);
     std::fill(right.begin() + burst, right.begin() + onset, 0.f);
     std::vector<TimedParamValue> const automation{
