@@ -250,6 +250,11 @@ template <MisbehaviourHandler h, CheckingLevel l> class Plugin
     // Finds the object behind a clap_plugin; null (reported on standard
     // error) when the host hands over something that is not one of ours.
     static Plugin *from(clap_plugin const *plugin, char const *method) noexcept;
+    // The common prologue of a call: one of ours, initialised, and on the
+    // thread the call belongs to (a wrong thread is reported, not refused).
+    using ThreadCheck = void (Plugin::*)(char const *) const noexcept;
+    static Plugin *fromInitialized(clap_plugin const *plugin, char const *method,
+                                   ThreadCheck threadCheck) noexcept;
 
     // clap_plugin
     static bool clapInit(clap_plugin const *plugin) noexcept;

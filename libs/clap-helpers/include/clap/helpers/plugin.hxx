@@ -79,6 +79,17 @@ Plugin<h, l> *Plugin<h, l>::from(clap_plugin const *plugin, char const *method) 
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
+Plugin<h, l> *Plugin<h, l>::fromInitialized(clap_plugin const *plugin, char const *method,
+                                             ThreadCheck threadCheck) noexcept
+{
+    auto *self = from(plugin, method);
+    if (!self || !self->ensureInitialized(method))
+        return nullptr;
+    (self->*threadCheck)(method);
+    return self;
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::ensureInitialized(char const *method) const noexcept
 {
     if (initialized_)
@@ -207,10 +218,9 @@ template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::clapActivate(clap_plugin const *plugin, double sampleRate,
                                 uint32_t minFrameCount, uint32_t maxFrameCount) noexcept
 {
-    auto *self = from(plugin, "clap_plugin.activate()");
-    if (!self || !self->ensureInitialized("clap_plugin.activate()"))
+    auto *self = fromInitialized(plugin, "clap_plugin.activate()", &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread("clap_plugin.activate()");
     if (self->isActive())
     {
         // Activating again would reset the audio side while it may be running.
@@ -238,10 +248,9 @@ bool Plugin<h, l>::clapActivate(clap_plugin const *plugin, double sampleRate,
 template <MisbehaviourHandler h, CheckingLevel l>
 void Plugin<h, l>::clapDeactivate(clap_plugin const *plugin) noexcept
 {
-    auto *self = from(plugin, "clap_plugin.deactivate()");
-    if (!self || !self->ensureInitialized("clap_plugin.deactivate()"))
+    auto *self = fromInitialized(plugin, "clap_plugin.deactivate()", &Plugin::ensureMainThread);
+    if (!self)
         return;
-    self->ensureMainThread("clap_plugin.deactivate()");
     if (!self->isActive())
     {
         self->_host.hostMisbehaving("Host called clap_plugin.deactivate() on a deactivated plugin");
@@ -260,10 +269,9 @@ void Plugin<h, l>::clapDeactivate(clap_plugin const *plugin) noexcept
 template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::clapStartProcessing(clap_plugin const *plugin) noexcept
 {
-    auto *self = from(plugin, "clap_plugin.start_processing()");
-    if (!self || !self->ensureInitialized("clap_plugin.start_processing()"))
+    auto *self = fromInitialized(plugin, "clap_plugin.start_processing()", &Plugin::ensureAudioThread);
+    if (!self)
         return false;
-    self->ensureAudioThread("clap_plugin.start_processing()");
     if (!self->isActive())
     {
         self->_host.hostMisbehaving(
@@ -283,10 +291,9 @@ bool Plugin<h, l>::clapStartProcessing(clap_plugin const *plugin) noexcept
 template <MisbehaviourHandler h, CheckingLevel l>
 void Plugin<h, l>::clapStopProcessing(clap_plugin const *plugin) noexcept
 {
-    auto *self = from(plugin, "clap_plugin.stop_processing()");
-    if (!self || !self->ensureInitialized("clap_plugin.stop_processing()"))
+    auto *self = fromInitialized(plugin, "clap_plugin.stop_processing()", &Plugin::ensureAudioThread);
+    if (!self)
         return;
-    self->ensureAudioThread("clap_plugin.stop_processing()");
     if (!self->isActive())
     {
         self->_host.hostMisbehaving(
@@ -306,10 +313,9 @@ void Plugin<h, l>::clapStopProcessing(clap_plugin const *plugin) noexcept
 template <MisbehaviourHandler h, CheckingLevel l>
 void Plugin<h, l>::clapReset(clap_plugin const *plugin) noexcept
 {
-    auto *self = from(plugin, "clap_plugin.reset()");
-    if (!self || !self->ensureInitialized("clap_plugin.reset()"))
+    auto *self = fromInitialized(plugin, "clap_plugin.reset()", &Plugin::ensureAudioThread);
+    if (!self)
         return;
-    self->ensureAudioThread("clap_plugin.reset()");
     if (!self->isActive())
     {
         self->_host.hostMisbehaving("Host called clap_plugin.reset() on a deactivated plugin");
@@ -322,10 +328,9 @@ template <MisbehaviourHandler h, CheckingLevel l>
 clap_process_status Plugin<h, l>::clapProcess(clap_plugin const *plugin,
                                               clap_process const *process) noexcept
 {
-    auto *self = from(plugin, "clap_plugin.process()");
-    if (!self || !self->ensureInitialized("clap_plugin.process()"))
+    auto *self = fromInitialized(plugin, "clap_plugin.process()", &Plugin::ensureAudioThread);
+    if (!self)
         return CLAP_PROCESS_ERROR;
-    self->ensureAudioThread("clap_plugin.process()");
     if (!self->isActive())
     {
         self->_host.hostMisbehaving("Host called clap_plugin.process() on a deactivated plugin");
@@ -395,10 +400,9 @@ void const *Plugin<h, l>::clapExtension(clap_plugin const *plugin, char const *i
 template <MisbehaviourHandler h, CheckingLevel l>
 void Plugin<h, l>::clapOnMainThread(clap_plugin const *plugin) noexcept
 {
-    auto *self = from(plugin, "clap_plugin.on_main_thread()");
-    if (!self || !self->ensureInitialized("clap_plugin.on_main_thread()"))
+    auto *self = fromInitialized(plugin, "clap_plugin.on_main_thread()", &Plugin::ensureMainThread);
+    if (!self)
         return;
-    self->ensureMainThread("clap_plugin.on_main_thread()");
     self->onMainThread();
 }
 
@@ -418,10 +422,9 @@ uint32_t Plugin<h, l>::clapTailGet(clap_plugin const *plugin) noexcept
 template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::clapStateSave(clap_plugin const *plugin, clap_ostream const *stream) noexcept
 {
-    auto *self = from(plugin, "clap_plugin_state.save()");
-    if (!self || !self->ensureInitialized("clap_plugin_state.save()"))
+    auto *self = fromInitialized(plugin, "clap_plugin_state.save()", &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread("clap_plugin_state.save()");
     if (!stream || !stream->write)
     {
         self->reportArgument("clap_plugin_state.save()", "a null or incomplete stream");
@@ -433,10 +436,9 @@ bool Plugin<h, l>::clapStateSave(clap_plugin const *plugin, clap_ostream const *
 template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::clapStateLoad(clap_plugin const *plugin, clap_istream const *stream) noexcept
 {
-    auto *self = from(plugin, "clap_plugin_state.load()");
-    if (!self || !self->ensureInitialized("clap_plugin_state.load()"))
+    auto *self = fromInitialized(plugin, "clap_plugin_state.load()", &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread("clap_plugin_state.load()");
     if (!stream || !stream->read)
     {
         self->reportArgument("clap_plugin_state.load()", "a null or incomplete stream");
@@ -450,10 +452,9 @@ bool Plugin<h, l>::clapStateLoad(clap_plugin const *plugin, clap_istream const *
 template <MisbehaviourHandler h, CheckingLevel l>
 uint32_t Plugin<h, l>::clapAudioPortsCount(clap_plugin const *plugin, bool isInput) noexcept
 {
-    auto *self = from(plugin, "clap_plugin_audio_ports.count()");
-    if (!self || !self->ensureInitialized("clap_plugin_audio_ports.count()"))
+    auto *self = fromInitialized(plugin, "clap_plugin_audio_ports.count()", &Plugin::ensureMainThread);
+    if (!self)
         return 0;
-    self->ensureMainThread("clap_plugin_audio_ports.count()");
     return self->audioPortsCount(isInput);
 }
 
@@ -462,10 +463,9 @@ bool Plugin<h, l>::clapAudioPortsInfo(clap_plugin const *plugin, uint32_t index,
                                       clap_audio_port_info *info) noexcept
 {
     char const *method = "clap_plugin_audio_ports.get()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!info)
     {
         self->reportArgument(method, "a null info pointer");
@@ -484,10 +484,9 @@ bool Plugin<h, l>::clapAudioPortsActivationCanActivateWhileProcessing(
     clap_plugin const *plugin) noexcept
 {
     char const *method = "clap_plugin_audio_ports_activation.can_activate_while_processing()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     return self->audioPortsActivationCanActivateWhileProcessing();
 }
 
@@ -529,10 +528,9 @@ bool Plugin<h, l>::clapAudioPortsActivationSetActive(clap_plugin const *plugin, 
 template <MisbehaviourHandler h, CheckingLevel l>
 uint32_t Plugin<h, l>::clapParamsCount(clap_plugin const *plugin) noexcept
 {
-    auto *self = from(plugin, "clap_plugin_params.count()");
-    if (!self || !self->ensureInitialized("clap_plugin_params.count()"))
+    auto *self = fromInitialized(plugin, "clap_plugin_params.count()", &Plugin::ensureMainThread);
+    if (!self)
         return 0;
-    self->ensureMainThread("clap_plugin_params.count()");
     return self->paramsCount();
 }
 
@@ -541,10 +539,9 @@ bool Plugin<h, l>::clapParamsInfo(clap_plugin const *plugin, uint32_t paramIndex
                                   clap_param_info *info) noexcept
 {
     char const *method = "clap_plugin_params.get_info()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!info)
     {
         self->reportArgument(method, "a null info pointer");
@@ -563,10 +560,9 @@ bool Plugin<h, l>::clapParamsValue(clap_plugin const *plugin, clap_id paramId,
                                    double *value) noexcept
 {
     char const *method = "clap_plugin_params.get_value()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!value)
     {
         self->reportArgument(method, "a null value pointer");
@@ -585,10 +581,9 @@ bool Plugin<h, l>::clapParamsValueToText(clap_plugin const *plugin, clap_id para
                                          double value, char *display, uint32_t size) noexcept
 {
     char const *method = "clap_plugin_params.value_to_text()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!display || size == 0)
     {
         self->reportArgument(method, "a null or empty buffer");
@@ -607,10 +602,9 @@ bool Plugin<h, l>::clapParamsTextToValue(clap_plugin const *plugin, clap_id para
                                          char const *display, double *value) noexcept
 {
     char const *method = "clap_plugin_params.text_to_value()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!display || !value)
     {
         self->reportArgument(method, "a null text or value pointer");
@@ -629,10 +623,9 @@ void Plugin<h, l>::clapParamsFlush(clap_plugin const *plugin, clap_input_events 
                                    clap_output_events const *out) noexcept
 {
     char const *method = "clap_plugin_params.flush()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureParamThread);
+    if (!self)
         return;
-    self->ensureParamThread(method);
     if (!detail::usable(in))
     {
         self->reportArgument(method, "a null or incomplete input event list");
@@ -651,10 +644,9 @@ void Plugin<h, l>::clapParamsFlush(clap_plugin const *plugin, clap_input_events 
 template <MisbehaviourHandler h, CheckingLevel l>
 uint32_t Plugin<h, l>::clapNotePortsCount(clap_plugin const *plugin, bool isInput) noexcept
 {
-    auto *self = from(plugin, "clap_plugin_note_ports.count()");
-    if (!self || !self->ensureInitialized("clap_plugin_note_ports.count()"))
+    auto *self = fromInitialized(plugin, "clap_plugin_note_ports.count()", &Plugin::ensureMainThread);
+    if (!self)
         return 0;
-    self->ensureMainThread("clap_plugin_note_ports.count()");
     return self->notePortsCount(isInput);
 }
 
@@ -663,10 +655,9 @@ bool Plugin<h, l>::clapNotePortsInfo(clap_plugin const *plugin, uint32_t index, 
                                      clap_note_port_info *info) noexcept
 {
     char const *method = "clap_plugin_note_ports.get()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!info)
     {
         self->reportArgument(method, "a null info pointer");
@@ -685,10 +676,9 @@ bool Plugin<h, l>::clapNotePortsInfo(clap_plugin const *plugin, uint32_t index, 
 template <MisbehaviourHandler h, CheckingLevel l>
 void Plugin<h, l>::clapOnTimer(clap_plugin const *plugin, clap_id timerId) noexcept
 {
-    auto *self = from(plugin, "clap_plugin_timer_support.on_timer()");
-    if (!self || !self->ensureInitialized("clap_plugin_timer_support.on_timer()"))
+    auto *self = fromInitialized(plugin, "clap_plugin_timer_support.on_timer()", &Plugin::ensureMainThread);
+    if (!self)
         return;
-    self->ensureMainThread("clap_plugin_timer_support.on_timer()");
     self->onTimer(timerId);
 }
 
@@ -696,10 +686,9 @@ template <MisbehaviourHandler h, CheckingLevel l>
 void Plugin<h, l>::clapOnPosixFd(clap_plugin const *plugin, int fd,
                                  clap_posix_fd_flags_t flags) noexcept
 {
-    auto *self = from(plugin, "clap_plugin_posix_fd_support.on_fd()");
-    if (!self || !self->ensureInitialized("clap_plugin_posix_fd_support.on_fd()"))
+    auto *self = fromInitialized(plugin, "clap_plugin_posix_fd_support.on_fd()", &Plugin::ensureMainThread);
+    if (!self)
         return;
-    self->ensureMainThread("clap_plugin_posix_fd_support.on_fd()");
     self->onPosixFd(fd, flags);
 }
 
@@ -710,10 +699,9 @@ bool Plugin<h, l>::clapGuiIsApiSupported(clap_plugin const *plugin, char const *
                                          bool isFloating) noexcept
 {
     char const *method = "clap_plugin_gui.is_api_supported()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!api)
     {
         self->reportArgument(method, "a null api");
@@ -727,10 +715,9 @@ bool Plugin<h, l>::clapGuiGetPreferredApi(clap_plugin const *plugin, char const 
                                           bool *isFloating) noexcept
 {
     char const *method = "clap_plugin_gui.get_preferred_api()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!api || !isFloating)
     {
         self->reportArgument(method, "a null pointer");
@@ -744,10 +731,9 @@ bool Plugin<h, l>::clapGuiCreate(clap_plugin const *plugin, char const *api,
                                  bool isFloating) noexcept
 {
     char const *method = "clap_plugin_gui.create()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!api)
     {
         self->reportArgument(method, "a null api");
@@ -759,10 +745,9 @@ bool Plugin<h, l>::clapGuiCreate(clap_plugin const *plugin, char const *api,
 template <MisbehaviourHandler h, CheckingLevel l>
 void Plugin<h, l>::clapGuiDestroy(clap_plugin const *plugin) noexcept
 {
-    auto *self = from(plugin, "clap_plugin_gui.destroy()");
-    if (!self || !self->ensureInitialized("clap_plugin_gui.destroy()"))
+    auto *self = fromInitialized(plugin, "clap_plugin_gui.destroy()", &Plugin::ensureMainThread);
+    if (!self)
         return;
-    self->ensureMainThread("clap_plugin_gui.destroy()");
     self->guiDestroy();
 }
 
@@ -770,10 +755,9 @@ template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::clapGuiSetScale(clap_plugin const *plugin, double scale) noexcept
 {
     char const *method = "clap_plugin_gui.set_scale()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!std::isfinite(scale) || scale <= 0.0)
     {
         self->reportArgument(method, "an invalid scale");
@@ -787,10 +771,9 @@ bool Plugin<h, l>::clapGuiGetSize(clap_plugin const *plugin, uint32_t *width,
                                   uint32_t *height) noexcept
 {
     char const *method = "clap_plugin_gui.get_size()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!width || !height)
     {
         self->reportArgument(method, "a null pointer");
@@ -802,10 +785,9 @@ bool Plugin<h, l>::clapGuiGetSize(clap_plugin const *plugin, uint32_t *width,
 template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::clapGuiCanResize(clap_plugin const *plugin) noexcept
 {
-    auto *self = from(plugin, "clap_plugin_gui.can_resize()");
-    if (!self || !self->ensureInitialized("clap_plugin_gui.can_resize()"))
+    auto *self = fromInitialized(plugin, "clap_plugin_gui.can_resize()", &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread("clap_plugin_gui.can_resize()");
     return self->guiCanResize();
 }
 
@@ -814,10 +796,9 @@ bool Plugin<h, l>::clapGuiGetResizeHints(clap_plugin const *plugin,
                                          clap_gui_resize_hints *hints) noexcept
 {
     char const *method = "clap_plugin_gui.get_resize_hints()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!hints)
     {
         self->reportArgument(method, "a null pointer");
@@ -831,10 +812,9 @@ bool Plugin<h, l>::clapGuiAdjustSize(clap_plugin const *plugin, uint32_t *width,
                                      uint32_t *height) noexcept
 {
     char const *method = "clap_plugin_gui.adjust_size()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!width || !height)
     {
         self->reportArgument(method, "a null pointer");
@@ -847,10 +827,9 @@ template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::clapGuiSetSize(clap_plugin const *plugin, uint32_t width,
                                   uint32_t height) noexcept
 {
-    auto *self = from(plugin, "clap_plugin_gui.set_size()");
-    if (!self || !self->ensureInitialized("clap_plugin_gui.set_size()"))
+    auto *self = fromInitialized(plugin, "clap_plugin_gui.set_size()", &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread("clap_plugin_gui.set_size()");
     return self->guiSetSize(width, height);
 }
 
@@ -858,10 +837,9 @@ template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::clapGuiSetParent(clap_plugin const *plugin, clap_window const *window) noexcept
 {
     char const *method = "clap_plugin_gui.set_parent()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!window || !window->api)
     {
         self->reportArgument(method, "a null window or window api");
@@ -875,10 +853,9 @@ bool Plugin<h, l>::clapGuiSetTransient(clap_plugin const *plugin,
                                        clap_window const *window) noexcept
 {
     char const *method = "clap_plugin_gui.set_transient()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread(method);
     if (!window || !window->api)
     {
         self->reportArgument(method, "a null window or window api");
@@ -891,10 +868,9 @@ template <MisbehaviourHandler h, CheckingLevel l>
 void Plugin<h, l>::clapGuiSuggestTitle(clap_plugin const *plugin, char const *title) noexcept
 {
     char const *method = "clap_plugin_gui.suggest_title()";
-    auto *self = from(plugin, method);
-    if (!self || !self->ensureInitialized(method))
+    auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
+    if (!self)
         return;
-    self->ensureMainThread(method);
     if (!title)
     {
         self->reportArgument(method, "a null title");
@@ -906,20 +882,18 @@ void Plugin<h, l>::clapGuiSuggestTitle(clap_plugin const *plugin, char const *ti
 template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::clapGuiShow(clap_plugin const *plugin) noexcept
 {
-    auto *self = from(plugin, "clap_plugin_gui.show()");
-    if (!self || !self->ensureInitialized("clap_plugin_gui.show()"))
+    auto *self = fromInitialized(plugin, "clap_plugin_gui.show()", &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread("clap_plugin_gui.show()");
     return self->guiShow();
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::clapGuiHide(clap_plugin const *plugin) noexcept
 {
-    auto *self = from(plugin, "clap_plugin_gui.hide()");
-    if (!self || !self->ensureInitialized("clap_plugin_gui.hide()"))
+    auto *self = fromInitialized(plugin, "clap_plugin_gui.hide()", &Plugin::ensureMainThread);
+    if (!self)
         return false;
-    self->ensureMainThread("clap_plugin_gui.hide()");
     return self->guiHide();
 }
 
