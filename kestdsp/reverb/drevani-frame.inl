@@ -73,7 +73,7 @@ template <int lines>
 // come back, and `input` (0 where not valid) goes to the next write
 // position.
 template <bool checked>
-[[gnu::always_inline]] inline Lanes delaySample(DrevaniState& state, Lanes reads,
+[[gnu::always_inline]] inline Lanes delaySample(DrevaniState& state, std::int32_t w, Lanes reads,
                                                 Lanes input) noexcept
 {
     if constexpr (checked)
@@ -81,35 +81,60 @@ template <bool checked>
         input = detail::keepBelow(input, kValidLimit);
         reads = detail::keepBelow(reads, kValidLimit);
     }
-    writePair(state, kLongLeftLine, nextIndex(state.writeIndex), input);
+    writePair(state, kLongLeftLine, w, input);
     return reads;
 }
 
+// Stores two pairs' new values at slot `w`, each limited to +-kOutputLimit:
+// lines `first` to `first + 3`. AVX limits and narrows both pairs at once.
+[[gnu::always_inline]] inline void writeTwoPairs(DrevaniState& state, int first, std::int32_t w,
+                                                 Lanes a, Lanes b) noexcept
+{
+#if KESTDSP_WIDE_KERNEL
+    // The same MAXPD and MINPD selections as limitLanes, four lanes wide.
+    const __m256d v = _mm256_set_m128d(reinterpret_cast<__m128d>(b), reinterpret_cast<__m128d>(a));
+    const __m256d low = _mm256_max_pd(_mm256_set1_pd(-kOutputLimit), v);
+    const __m128 narrowed = _mm256_cvtpd_ps(_mm256_min_pd(_mm256_set1_pd(kOutputLimit), low));
+    float stored[4];
+    std::memcpy(stored, &narrowed, sizeof stored);
+    for (int k = 0; k < 4; ++k)
+        state.delays[first + k].buffer[w] = stored[k];
+#else
+    writePair(state, first, w, detail::limitLanes(a, kOutputLimit));
+    writePair(state, first + 2, w, detail::limitLanes(b, kOutputLimit));
+#endif
+}
+
 // The long-line sum and the six allpass stages, both channels side by side.
-// Returns the last stage's output.
+// Returns the last stage's output; `w` is the slot the frame writes.
 template <bool checked>
-[[gnu::always_inline]] inline Lanes runStages(DrevaniState& state, Lanes input,
+[[gnu::always_inline]] inline Lanes runStages(DrevaniState& state, std::int32_t w, Lanes input,
                                               const Quad (&d)[kQuadCount]) noexcept
 {
-    const Lanes longReads =
-        delaySample<checked>(state, detail::lowPair(d[3]), Lanes{state.wetRight, state.wetLeft});
-    const std::int32_t w = nextIndex(state.writeIndex);
+    const Lanes longReads = delaySample<checked>(state, w, detail::lowPair(d[3]),
+                                                 Lanes{state.wetRight, state.wetLeft});
     const Lanes stageReads[kStageCount] = {detail::lowPair(d[0]), detail::highPair(d[0]),
                                            detail::lowPair(d[1]), detail::highPair(d[1]),
                                            detail::lowPair(d[2]), detail::highPair(d[2])};
     const double g = state.diffusionAmount;
-    const double complement = 1.0 - g * g;
+    const double complement = state.diffusionComplement;
     Lanes x = state.recycle * longReads + input;
     if constexpr (checked)
         x = detail::keepBelow(x, kValidLimit);
+    // The stage writes go to slots no read of this frame touches, so two
+    // stages' writes can wait and go out together.
+    static_assert(kStageCount % 2 == 0, "stage writes go out in twos");
+    Lanes stored[kStageCount];
     for (int stage = 0; stage < kStageCount; ++stage)
     {
         const Lanes read = stageReads[stage];
-        writePair(state, 2 * stage, w, detail::limitLanes((0.0 - x) - g * read, kOutputLimit));
+        stored[stage] = (0.0 - x) - g * read;
         x = x * g - complement * read;
         if constexpr (checked)
             x = detail::keepBelow(x, kValidLimit);
     }
+    for (int stage = 0; stage < kStageCount; stage += 2)
+        writeTwoPairs(state, 2 * stage, w, stored[stage], stored[stage + 1]);
     return x;
 }
 
@@ -134,10 +159,10 @@ void runFrame(DrevaniState& state, double left, double right) noexcept
                                   : readQuad<2>(state, 4 * q, index + 4 * q, f);
     }
     const Lanes input{left, right};
-    const Lanes x = std::fabs(left) < kBoundedInput && std::fabs(right) < kBoundedInput
-                        ? runStages<false>(state, input, d)
-                        : runStages<true>(state, input, d);
     const std::int32_t w = nextIndex(state.writeIndex);
+    const Lanes x = std::fabs(left) < kBoundedInput && std::fabs(right) < kBoundedInput
+                        ? runStages<false>(state, w, input, d)
+                        : runStages<true>(state, w, input, d);
     if (w == 0)
         for (DrevaniDelay& line : state.delays)
             line.buffer[kRingSize] = line.buffer[0];
@@ -146,7 +171,7 @@ void runFrame(DrevaniState& state, double left, double right) noexcept
     const Lanes wet = detail::limitLanes(x, kOutputLimit);
     state.wetLeft = wet[0];
     state.wetRight = wet[1];
-    state.outLeft = state.mix * state.wetLeft + (1.0 - state.mix) * left;
-    state.outRight = state.mix * state.wetRight + (1.0 - state.mix) * right;
+    state.outLeft = state.mix * state.wetLeft + state.dryGain * left;
+    state.outRight = state.mix * state.wetRight + state.dryGain * right;
     state.wetMono = (state.wetLeft + state.wetRight) * 0.5;
 }

@@ -17,6 +17,14 @@ void applyDelayGeometry(DrevaniState& state) noexcept;
 // and a geometry pass.
 void stepDrevaniSmoothing(DrevaniState& state) noexcept;
 
+// The gains that follow from the mix and diffusionAmount targets; due after
+// every change of either.
+inline void refreshDerivedGains(DrevaniState& state) noexcept
+{
+    state.dryGain = 1.0 - state.mix;
+    state.diffusionComplement = 1.0 - state.diffusionAmount * state.diffusionAmount;
+}
+
 // Once per processed sample: the smoothing, and the lines take the style.
 // The stages take the diffusionAmount target as their gain directly.
 inline void advanceDrevaniSmoothing(DrevaniState& state) noexcept

@@ -85,7 +85,9 @@ inline bool allSet(LaneMask m) noexcept { return (m[0] & m[1]) < 0; }
 
 [[gnu::always_inline]] inline bool allSet(const QuadMask& m) noexcept
 {
-    return ((m[0] & m[1]) & (m[2] & m[3])) < 0;
+    // Halves folded first: one vector step instead of two lane extractions.
+    const LaneMask half = __builtin_shufflevector(m, m, 0, 1) & __builtin_shufflevector(m, m, 2, 3);
+    return (half[0] & half[1]) < 0;
 }
 
 [[gnu::always_inline]] inline Quad magnitude(const Quad& v) noexcept

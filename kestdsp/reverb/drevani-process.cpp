@@ -55,11 +55,15 @@ inline bool wakeFor(DrevaniState& state, double& left, double& right) noexcept
     // |v| < limit is the validity test: NaN fails it as well.
     left = std::fabs(left) < kValidLimit ? left : 0.0;
     right = std::fabs(right) < kValidLimit ? right : left;
-    // Magnitudes, so that a side signal (right = -left) still counts.
-    const double energy = std::fabs(left) + std::fabs(right) + std::fabs(state.wetLeft) +
-                          std::fabs(state.wetRight) + std::fabs(state.outLeft) +
-                          std::fabs(state.outRight) + std::fabs(state.wetMono);
-    if (energy >= kSilenceThreshold)
+    // Magnitudes, so that a side signal (right = -left) still counts. Adding
+    // a magnitude never lowers a rounded sum and the held values are never
+    // NaN, so once the inputs alone reach the threshold the whole sum does:
+    // the rest of it is only needed for quiet input.
+    const double inputEnergy = std::fabs(left) + std::fabs(right);
+    if (inputEnergy >= kSilenceThreshold ||
+        inputEnergy + std::fabs(state.wetLeft) + std::fabs(state.wetRight) +
+                std::fabs(state.outLeft) + std::fabs(state.outRight) + std::fabs(state.wetMono) >=
+            kSilenceThreshold)
     {
         // The silence count restarts: adding the frame's time first would
         // change nothing.

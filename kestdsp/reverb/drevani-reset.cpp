@@ -42,6 +42,7 @@ void resetState(DrevaniState& state, double sampleRate)
     state.lfoBaseSpeed = 0.83;
     state.lfoVariation = 0.001;
     state.lfoStyle = 0;
+    refreshDerivedGains(state);
     state.smoothedDiffusionSize = state.diffusionSize;
     state.smoothedDelaySize = state.delaySize;
     state.smoothedLfoAmplitude = state.lfoAmplitude;

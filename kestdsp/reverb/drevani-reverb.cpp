@@ -112,6 +112,7 @@ void kestdsp_drevani_reverb_set_params(int handle, double mix, double diffusionS
     takeTarget(state->mix, mix, 1.0);
     takeTarget(state->recycle, recycle, 0.98);
     takeTarget(state->diffusionAmount, diffusionAmount, 0.98);
+    refreshDerivedGains(*state);
     // A moved geometry target restarts the smoothing test.
     bool glide = takeTarget(state->diffusionSize, diffusionSize, 1.0);
     glide = takeTarget(state->delaySize, delaySize, 1.0) || glide;

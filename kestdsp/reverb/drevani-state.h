@@ -103,6 +103,9 @@ struct DrevaniState
     double sampleRate;
     double mix, diffusionSize, diffusionAmount, delaySize, recycle, lfoAmplitude, lfoBaseSpeed,
         lfoVariation;
+    // 1 - mix and 1 - diffusionAmount^2, kept with their targets so that a
+    // frame does not recompute them.
+    double dryGain, diffusionComplement;
     std::uint32_t lfoStyle;
     std::int32_t seed;
     double smoothedDiffusionSize, smoothedDelaySize, smoothedLfoAmplitude, smoothedLfoBaseSpeed,
