@@ -90,22 +90,6 @@ TempDocuments::~TempDocuments()
     std::filesystem::remove_all(root, ec);
 }
 
-std::vector<MainToAudioMsg> drain(ui::MainToAudioRing &ring)
-{
-    std::vector<MainToAudioMsg> out;
-    while (auto m = ring.pop())
-        out.push_back(*m);
-    return out;
-}
-
-std::vector<uint32_t> typesOf(const std::vector<MainToAudioMsg> &msgs)
-{
-    std::vector<uint32_t> t;
-    for (auto const &m : msgs)
-        t.push_back(m.type);
-    return t;
-}
-
 std::vector<float> valuesOf(const std::vector<MainToAudioMsg> &msgs)
 {
     std::vector<float> v;

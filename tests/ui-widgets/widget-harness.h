@@ -16,6 +16,8 @@
 
 #include "ui/plugin-editor.h"
 
+#include "ui/fake-params-host.h"
+
 namespace kestrivale::drevani::widgettest
 {
 
@@ -43,8 +45,9 @@ class TempDocuments
     std::filesystem::path root;
 };
 
-std::vector<MainToAudioMsg> drain(ui::MainToAudioRing &ring);
-std::vector<uint32_t> typesOf(const std::vector<MainToAudioMsg> &msgs);
+// The editor tests' ring readers serve here too.
+using uitest::drain;
+using uitest::typesOf;
 
 // The type-1 values of a message list, in order.
 std::vector<float> valuesOf(const std::vector<MainToAudioMsg> &msgs);
