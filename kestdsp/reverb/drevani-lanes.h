@@ -7,9 +7,12 @@
 #include <emmintrin.h>
 #endif
 
-// Quad helpers are always inlined within one build, so the note that AVX
-// changes how 32-byte vectors are passed does not concern them; GCC gives it
-// at the end of each unit, hence no pop.
+// Quad helpers are always inlined within one build, so GCC's note that AVX
+// changes how 32-byte vectors are passed does not concern them. The note for
+// the helpers defined here is silenced here; the reverb units also get it for
+// their own Quad helpers, some at the unit's end where no pragma reaches, so
+// their build turns it off for them (kestdsp/CMakeLists.txt).
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace kestdsp::reverb::detail
@@ -18,8 +21,9 @@ namespace kestdsp::reverb::detail
 // Vectors of doubles: Lanes holds the two lines of a pair, Quad two pairs.
 // Lane arithmetic is the same IEEE arithmetic as on scalars (the build keeps
 // contraction off), so every lane gives bit for bit what the one-line
-// formula gives. GCC and Clang vector extensions, no intrinsics: SSE2 or
-// AVX2 on x86-64, NEON on arm64.
+// formula gives. GCC and Clang vector extensions (SSE2 or AVX2 on x86-64,
+// NEON on arm64), plus SSE2 intrinsics for the float conversions and the
+// clamp, each with a plain fallback where SSE2 is missing.
 using Lanes = double __attribute__((vector_size(16)));
 using LaneMask = std::int64_t __attribute__((vector_size(16)));
 using Quad = double __attribute__((vector_size(32)));
@@ -117,3 +121,5 @@ inline Lanes limitLanes(Lanes v, double limit) noexcept
 }
 
 } // namespace kestdsp::reverb::detail
+
+#pragma GCC diagnostic pop

@@ -40,7 +40,7 @@ struct Engine
     using AudioToUIRing = sst::cpputils::SimpleRingBuffer<AudioToUIMsg, kAudioToUICapacity>;
 
     // A delay-time report goes out every this many processed blocks while an
-    // editor listens: about 15 per second at 48 kHz, near the editor's 16 ms tick.
+    // editor listens: 60 per second at 48 kHz, one per 16 ms editor tick.
     static constexpr std::int32_t kDelayTimeReportBlocks = 100;
     // Editor edits glide over about 20 blocks whatever the sample rate.
     static constexpr float kEditLagRate = 0.05f;

@@ -52,7 +52,7 @@ class PresetManager
 
     // Queues the whole patch for the audio side: name, stop audio, every
     // value, start audio, clean, snap the smoothing, rescan request; then
-    // asks the host for a flush. All sixteen messages or none: false (and
+    // asks the host for a flush. All seventeen messages or none: false (and
     // nothing queued) without a host, without room on the ring, or when
     // every name slot is still waiting for the audio side. A null
     // hostParams is looked up from the host.
