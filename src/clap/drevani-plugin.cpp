@@ -18,18 +18,6 @@
 namespace kestrivale::drevani::clapimpl
 {
 
-namespace
-{
-// Whether the engine got an instance from the process-wide reverb pool.
-template <typename E> bool engineHasReverb(E const &e)
-{
-    if constexpr (requires { e.hasReverb(); })
-        return e.hasReverb();
-    else
-        return e.reverbHandle >= 1;
-}
-} // namespace
-
 DrevaniPlugin::DrevaniPlugin(clap_host const *host) : PluginBase(getDescriptor(), host)
 {
     engine = std::make_unique<Engine>();
@@ -66,7 +54,7 @@ bool DrevaniPlugin::init() noexcept
 {
     // The reverb pool is shared by the whole process: an instance that found
     // it empty would pass dry audio while claiming to be a reverb.
-    if (!engineHasReverb(*engine))
+    if (!engine->hasReverb())
     {
         char const *msg = "No reverb instance left: at most four Drevani Reverb instances can "
                           "run in one process";

@@ -14,10 +14,13 @@
 #include <clapwrapper/auv2.h>
 #include <clapwrapper/vst3.h>
 
+#include "engine/patch.h"
+
 namespace kestrivale::drevani
 {
 
-inline constexpr char const *kPluginId = "org.kestrivale.drevani-reverb";
+// The plug-in's id is the one its states carry.
+inline constexpr char const *kPluginId = Patch::id;
 inline constexpr char const *kVendor = "Kestrivale";
 inline constexpr char const *kVendorUrl = "https://kestrivale.org";
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include <sst/cpputils/ring_buffer.h>
 
 namespace kestrivale::drevani
 {
@@ -56,5 +59,12 @@ struct AudioToUIMsg
     const char *text{nullptr};
     float delayTimes[kDelayLines]{};
 };
+
+// The two rings between the main thread and the audio side, as the engine,
+// the editor and the preset manager all hold them.
+inline constexpr std::size_t kMainToAudioCapacity = 65536;
+inline constexpr std::size_t kAudioToUICapacity = 16384;
+using MainToAudioRing = sst::cpputils::SimpleRingBuffer<MainToAudioMsg, kMainToAudioCapacity>;
+using AudioToUIRing = sst::cpputils::SimpleRingBuffer<AudioToUIMsg, kAudioToUICapacity>;
 
 } // namespace kestrivale::drevani

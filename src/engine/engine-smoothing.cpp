@@ -134,7 +134,6 @@ void Engine::addToSmoothingList(Param &p) noexcept
     if (smoothingHead != nullptr)
         smoothingHead->smoothPrev = &p;
     smoothingHead = &p;
-    ++smoothingCount;
     rampsMayRun = true;
 }
 
@@ -148,8 +147,6 @@ void Engine::removeFromSmoothingList(Param &p) noexcept
         p.smoothNext->smoothPrev = p.smoothPrev;
     p.smoothNext = nullptr;
     p.smoothPrev = nullptr;
-    if (smoothingCount > 0)
-        --smoothingCount;
 }
 
 void Engine::clearSmoothingList() noexcept
@@ -162,7 +159,6 @@ void Engine::clearSmoothingList() noexcept
         p = next;
     }
     smoothingHead = nullptr;
-    smoothingCount = 0;
 }
 
 } // namespace kestrivale::drevani

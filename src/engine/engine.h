@@ -34,10 +34,10 @@ struct Engine
     using AudioToUIMsg = kestrivale::drevani::AudioToUIMsg;
 
     static constexpr std::uint32_t kBlockSize = 8;
-    static constexpr std::size_t kMainToAudioCapacity = 65536;
-    static constexpr std::size_t kAudioToUICapacity = 16384;
-    using MainToAudioRing = sst::cpputils::SimpleRingBuffer<MainToAudioMsg, kMainToAudioCapacity>;
-    using AudioToUIRing = sst::cpputils::SimpleRingBuffer<AudioToUIMsg, kAudioToUICapacity>;
+    static constexpr std::size_t kMainToAudioCapacity = kestrivale::drevani::kMainToAudioCapacity;
+    static constexpr std::size_t kAudioToUICapacity = kestrivale::drevani::kAudioToUICapacity;
+    using MainToAudioRing = kestrivale::drevani::MainToAudioRing;
+    using AudioToUIRing = kestrivale::drevani::AudioToUIRing;
 
     // A delay-time report goes out every this many processed blocks while an
     // editor listens: 60 per second at 48 kHz, one per 16 ms editor tick.
@@ -191,7 +191,6 @@ struct Engine
 
     // Audio: parameters whose automation ramp runs or has just ended.
     Param *smoothingHead{nullptr};
-    std::size_t smoothingCount{0};
 
     std::int32_t delayTimeBlockCounter{0}; // audio
 

@@ -23,7 +23,7 @@
 
 namespace kestrivale::drevani::presets
 {
-using MainToAudioRing = sst::cpputils::SimpleRingBuffer<MainToAudioMsg, 65536>;
+using MainToAudioRing = kestrivale::drevani::MainToAudioRing;
 
 class PresetManager
 {

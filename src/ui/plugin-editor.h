@@ -43,8 +43,8 @@ namespace kestrivale::drevani::ui
 {
 
 // The engine's rings, as the editor holds them.
-using MainToAudioRing = sst::cpputils::SimpleRingBuffer<MainToAudioMsg, 65536>;
-using AudioToUIRing = sst::cpputils::SimpleRingBuffer<AudioToUIMsg, 16384>;
+using MainToAudioRing = kestrivale::drevani::MainToAudioRing;
+using AudioToUIRing = kestrivale::drevani::AudioToUIRing;
 using DefaultsProvider = sst::plugininfra::defaults::Provider<Defaults, nKeys>;
 
 struct PluginEditor;

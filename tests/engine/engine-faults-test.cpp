@@ -66,7 +66,7 @@ TEST_P(HostValue, NonFiniteIsIgnoredAndTheRestLimitedToTheRange)
         EXPECT_EQ(static_cast<float>(p.value), before);
         EXPECT_TRUE(reports.empty());
         EXPECT_FALSE(p.lag.active);
-        EXPECT_EQ(e->smoothingCount, 0u);
+        EXPECT_EQ(smoothingListLength(*e), 0u);
     }
 }
 
@@ -200,7 +200,7 @@ TEST(PrepForStream, FallbackSettlesTheSameWayAsTheAudioSide)
     EXPECT_TRUE(e->readyForStream.load());
     EXPECT_EQ(static_cast<float>(param(*e, 500).value), 1.f);
     EXPECT_EQ(static_cast<float>(param(*e, 501).value), 0.9f);
-    EXPECT_EQ(e->smoothingCount, 0u);
+    EXPECT_EQ(smoothingListLength(*e), 0u);
     EXPECT_FALSE(e->editLag.active);
     EXPECT_FALSE(e->patch.dirty);
     EXPECT_EQ(e->paramStateOwner.load(), Engine::kOwnerNone);
@@ -219,7 +219,7 @@ TEST(PrepForStream, AudioSideDefersWhileTheMainThreadHoldsTheState)
     send(*e, {msg(MainToAudioMsg::kSetValueSilently, 501, 0.9f)});
     runBlock(*e, Block::constant(0.5f));
     EXPECT_FALSE(param(*e, 500).lag.active);
-    EXPECT_EQ(e->smoothingCount, 0u);
+    EXPECT_EQ(smoothingListLength(*e), 0u);
     EXPECT_EQ(static_cast<float>(param(*e, 501).value), 0.35f);
     EXPECT_FALSE(e->mainToAudio.empty());
 

@@ -330,7 +330,7 @@ TEST(PrepForStream, SettlesRampsCleansAndOwesARefresh)
     EXPECT_EQ(static_cast<float>(param(*e, kMix).value), 1.f);
     EXPECT_EQ(static_cast<float>(param(*e, 501).value), 0.9f);
     EXPECT_FALSE(e->editLag.active);
-    EXPECT_EQ(e->smoothingCount, 0u);
+    EXPECT_EQ(smoothingListLength(*e), 0u);
     EXPECT_FALSE(e->patch.dirty);
     EXPECT_TRUE(e->fullRefreshPending.load());
 

@@ -32,17 +32,17 @@ TEST_P(AutomationRamp, MovesByOneStepPerBlockThenLeavesTheList)
     auto &mix = param(*e, kMix);
 
     e->handleParamValue(nullptr, kMix, 1.f);
-    EXPECT_EQ(e->smoothingCount, 1u);
+    EXPECT_EQ(smoothingListLength(*e), 1u);
     for (int b = 1; b <= c.blocksToArrive; ++b)
     {
         e->process(nullptr);
         EXPECT_EQ(static_cast<float>(mix.value), c.step * static_cast<float>(b)) << "block " << b;
-        EXPECT_EQ(e->smoothingCount, 1u) << "block " << b;
+        EXPECT_EQ(smoothingListLength(*e), 1u) << "block " << b;
     }
     EXPECT_EQ(static_cast<float>(mix.value), 1.f);
     e->process(nullptr);
     EXPECT_EQ(static_cast<float>(mix.value), 1.f);
-    EXPECT_EQ(e->smoothingCount, 0u);
+    EXPECT_EQ(smoothingListLength(*e), 0u);
     EXPECT_EQ(e->smoothingHead, nullptr);
     EXPECT_FALSE(mix.lag.active);
 }
@@ -232,10 +232,10 @@ TEST(Smoothing, SetSampleRateStopsEveryRampAtThePresentValue)
     e->handleParamValue(nullptr, kMix, 1.f);
     e->handleParamValue(nullptr, kDiffusionSize, 0.f);
     runSilentBlocks(*e, 2);
-    EXPECT_EQ(e->smoothingCount, 2u);
+    EXPECT_EQ(smoothingListLength(*e), 2u);
 
     e->setSampleRate(96000.0);
-    EXPECT_EQ(e->smoothingCount, 0u);
+    EXPECT_EQ(smoothingListLength(*e), 0u);
     EXPECT_EQ(e->smoothingHead, nullptr);
     for (auto *p : e->patch.params)
     {
@@ -258,7 +258,7 @@ TEST(Smoothing, SnapDropsSettledEntriesAtTheNextBlock)
     e->process(nullptr);
     send(*e, {msg(MainToAudioMsg::kSnapSmoothing)});
     e->process(nullptr);
-    EXPECT_EQ(e->smoothingCount, 0u);
+    EXPECT_EQ(smoothingListLength(*e), 0u);
     EXPECT_EQ(static_cast<float>(param(*e, kMix).value), 0.125f);
 }
 

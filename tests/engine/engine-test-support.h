@@ -54,6 +54,20 @@ inline std::vector<AudioToUIMsg> drainUI(Engine &e)
 
 inline Param &param(Engine &e, std::uint32_t id) { return *e.patch.paramMap.at(id); }
 
+// Parameters on the engine's smoothing list, walked from its head; stops
+// (and fails) past the patch's parameter count, so a loop cannot hang a test.
+inline std::size_t smoothingListLength(const Engine &e)
+{
+    std::size_t n = 0;
+    for (const Param *p = e.smoothingHead; p != nullptr; p = p->smoothNext)
+        if (++n > e.patch.params.size())
+        {
+            ADD_FAILURE() << "the smoothing list loops";
+            break;
+        }
+    return n;
+}
+
 // Puts a parameter at `value` with every ramp at rest, the way a state load
 // does (silent set, then snap), and forgets the editor reports it caused.
 inline void settle(Engine &e, std::uint32_t id, float value)

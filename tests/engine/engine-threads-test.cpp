@@ -196,14 +196,18 @@ TEST(EngineThreads, RingsAndStateSaveFallbackUnderLoad)
         }
     }
 
-    // The smoothing list is intact: links agree with each other and the count.
+    // The smoothing list is intact: links agree with each other, and no
+    // parameter off the list holds a link.
     std::size_t walked = 0;
     for (Param *p = e->smoothingHead, *prev = nullptr; p != nullptr; prev = p, p = p->smoothNext)
     {
         ASSERT_EQ(p->smoothPrev, prev);
         ASSERT_LE(++walked, e->patch.params.size());
     }
-    EXPECT_EQ(walked, e->smoothingCount);
+    std::size_t linked = 0; // parameters that look listed: only those walked may
+    for (const Param *p : e->patch.params)
+        linked += p == e->smoothingHead || p->smoothNext != nullptr || p->smoothPrev != nullptr;
+    EXPECT_EQ(walked, linked);
     EXPECT_EQ(e->paramStateOwner.load(), Engine::kOwnerNone);
 
     // Whatever was still queued drains cleanly.
@@ -274,7 +278,10 @@ TEST(EngineThreads, QuietBlocksAndStateSaveFallback)
         ASSERT_EQ(p->smoothPrev, prev);
         ASSERT_LE(++walked, e->patch.params.size());
     }
-    EXPECT_EQ(walked, e->smoothingCount);
+    std::size_t linked = 0; // parameters that look listed: only those walked may
+    for (const Param *p : e->patch.params)
+        linked += p == e->smoothingHead || p->smoothNext != nullptr || p->smoothPrev != nullptr;
+    EXPECT_EQ(walked, linked);
 }
 
 } // namespace

@@ -69,5 +69,5 @@ TEST(VersionInformation, TextsHaveTheirShapes)
     EXPECT_TRUE(hash == "nogit" || (onlyOf(hash, "0123456789abcdef") && hash.size() >= 4)) << hash;
     EXPECT_EQ(std::string(VersionInformation::project_version_and_hash), version + "." + hash);
     EXPECT_EQ(std::string(VersionInformation::git_implied_display_version), "v" + version);
-    EXPECT_EQ(std::string(VersionInformation::cmake_source_dir) + "/", DREVANI_SOURCE_ROOT);
+    EXPECT_EQ(std::string(VersionInformation::cmake_source_dir) + "/", DREVANI_TEST_SOURCE_DIR);
 }

@@ -54,11 +54,7 @@ endforeach()
 set(_vi_version "${_vi_MAJOR}.${_vi_MINOR}.${_vi_PATCH}")
 set(_vi_output "${CMAKE_CURRENT_BINARY_DIR}/generated/version_information.cpp")
 # The project's source folder (log lines print paths below it).
-if(DEFINED DREVANI_SOURCE_ROOT)
-  set(_vi_source_dir "${DREVANI_SOURCE_ROOT}")
-else()
-  set(_vi_source_dir "${CMAKE_SOURCE_DIR}")
-endif()
+set(_vi_source_dir "${PROJECT_SOURCE_DIR}")
 
 add_custom_target(sst-plugininfra-version-information
   COMMAND "${CMAKE_COMMAND}"
