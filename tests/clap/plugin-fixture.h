@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/plugin-id.h"
 #include "testhost/test-host.h"
 
 namespace drevani_clap_tests
 {
 using namespace kestrivale::drevani::testhost;
-
-inline constexpr char const *kPluginId = "org.kestrivale.drevani-reverb";
+using drevani_test::kPluginId;
 
 class PluginTest : public ::testing::Test
 {

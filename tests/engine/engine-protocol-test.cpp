@@ -259,7 +259,7 @@ TEST(Rescan, RequestGoesThroughRequestCallbackAndOnMainThread)
     auto e = makeEngine(host);
     drainUI(*e);
     e->onMainThread();
-    EXPECT_EQ(host.rescans, 0);
+    EXPECT_TRUE(host.rescans.empty());
 
     send(*e, {msg(MainToAudioMsg::kRequestRescan, 1)});
     e->processUIQueue(nullptr);
@@ -270,13 +270,12 @@ TEST(Rescan, RequestGoesThroughRequestCallbackAndOnMainThread)
     EXPECT_EQ(r[0].type, AudioToUIMsg::kParamsChanged);
 
     e->onMainThread();
-    EXPECT_EQ(host.rescans, 1);
-    EXPECT_EQ(host.lastRescanFlags, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT);
+    EXPECT_EQ(host.rescans, std::vector<std::uint32_t>{CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT});
     EXPECT_FALSE(e->requestParamRescan.load());
 
     // One rescan per request.
     e->onMainThread();
-    EXPECT_EQ(host.rescans, 1);
+    EXPECT_EQ(host.rescans.size(), 1u);
 }
 
 TEST(Rescan, HostWithoutParamsExtensionGetsNothing)
@@ -286,7 +285,7 @@ TEST(Rescan, HostWithoutParamsExtensionGetsNothing)
     send(*e, {msg(MainToAudioMsg::kRequestRescan)});
     e->processUIQueue(nullptr);
     e->onMainThread();
-    EXPECT_EQ(host.rescans, 0);
+    EXPECT_TRUE(host.rescans.empty());
     EXPECT_FALSE(e->requestParamRescan.load());
 }
 

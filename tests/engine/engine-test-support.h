@@ -4,7 +4,8 @@
 // host, talk to it through its rings, and run blocks.
 
 #include "engine/engine.h"
-#include "fake-host.h"
+#include "event-sink.h"
+#include "support/fake-host.h"
 
 #include <gtest/gtest.h>
 

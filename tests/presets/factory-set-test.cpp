@@ -1,7 +1,6 @@
 // The preset manager over a factory set that holds files (the shipped set is
 // empty): this test links the manager with a set of its own.
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,12 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sst/plugininfra/paths.h>
-
 #include "engine/patch.h"
-#include "fake-host.h"
 #include "presets/patch-name-pool.h"
 #include "presets/preset-manager.h"
+#include "support/fake-host.h"
+#include "support/temp-folder.h"
 
 namespace
 {
@@ -30,19 +28,10 @@ class FactorySet : public ::testing::Test
   protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/drevani-factory-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        docs = tmpl;
-        sst::plugininfra::paths::setDocumentsFolderOverride(docs);
         manager = std::make_unique<PresetManager>(&host.host);
         manager->onPresetLoaded = [this](std::string const &n) { loaded.push_back(n); };
     }
-    void TearDown() override
-    {
-        names();
-        sst::plugininfra::paths::setDocumentsFolderOverride(std::nullopt);
-        std::filesystem::remove_all(docs);
-    }
+    void TearDown() override { names(); }
     std::vector<std::string> names()
     {
         std::vector<std::string> out;
@@ -55,7 +44,7 @@ class FactorySet : public ::testing::Test
         return out;
     }
 
-    std::filesystem::path docs;
+    drevani_test::TempDocuments docs{"drevani-factory"};
     drevani_test::FakeHost host;
     std::unique_ptr<MainToAudioRing> ring = std::make_unique<MainToAudioRing>();
     std::unique_ptr<PresetManager> manager;

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/patch.h"
-#include "fake-host.h"
 #include "presets/patch-name-pool.h"
 #include "presets/preset-manager.h"
+#include "support/fake-host.h"
 
 namespace
 {

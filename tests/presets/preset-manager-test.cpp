@@ -1,9 +1,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,12 +9,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sst/plugininfra/paths.h>
-
 #include "engine/patch.h"
-#include "fake-host.h"
 #include "presets/patch-name-pool.h"
 #include "presets/preset-manager.h"
+#include "support/fake-host.h"
+#include "support/temp-folder.h"
 
 namespace
 {
@@ -26,18 +23,8 @@ using kestrivale::drevani::Patch;
 using kestrivale::drevani::presets::MainToAudioRing;
 using kestrivale::drevani::presets::PatchNamePool;
 using kestrivale::drevani::presets::PresetManager;
-
-std::string readFile(fs::path const &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(fs::path const &p, std::string const &text)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
+using drevani_test::readFile;
+using drevani_test::writeFile;
 
 std::string stateWith(std::string const &name, float mix)
 {
@@ -72,21 +59,7 @@ Drained drain(MainToAudioRing &ring)
 class PresetManagerTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/drevani-presets-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        docs = tmpl;
-        sst::plugininfra::paths::setDocumentsFolderOverride(docs);
-        userFolder = docs / "Kestrivale" / "DrevaniReverb" / "Patches";
-    }
-    void TearDown() override
-    {
-        sst::plugininfra::paths::setDocumentsFolderOverride(std::nullopt);
-        std::error_code ec;
-        fs::remove_all(docs, ec);
-        drain(*ring);
-    }
+    void TearDown() override { drain(*ring); }
 
     std::unique_ptr<PresetManager> make(bool withHost = true)
     {
@@ -101,7 +74,9 @@ class PresetManagerTest : public ::testing::Test
         return out;
     }
 
-    fs::path docs, userFolder;
+    drevani_test::TempDocuments tmp{"drevani-presets"};
+    fs::path docs = tmp.path();
+    fs::path userFolder = tmp.productFolder() / "Patches";
     drevani_test::FakeHost host;
     std::unique_ptr<MainToAudioRing> ring = std::make_unique<MainToAudioRing>();
 };

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -6,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sst/plugininfra/paths.h>
-
 #include "engine/patch.h"
-#include "fake-host.h"
 #include "presets/patch-name-pool.h"
 #include "presets/preset-manager.h"
+#include "support/fake-host.h"
+#include "support/temp-folder.h"
 
 namespace
 {
@@ -41,22 +39,13 @@ std::vector<M> popAll(MainToAudioRing &ring, std::vector<std::string> *names = n
 class SendEntirePatch : public ::testing::Test
 {
   protected:
-    // The member form builds a manager, which looks at the documents folder.
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/drevani-queue-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        docs = tmpl;
-        sst::plugininfra::paths::setDocumentsFolderOverride(docs);
-    }
     void TearDown() override
     {
         popAll(*ring);
         EXPECT_EQ(PatchNamePool::inFlightCount(), 0u) << "a test left name slots in flight";
-        sst::plugininfra::paths::setDocumentsFolderOverride(std::nullopt);
-        std::filesystem::remove_all(docs);
     }
-    std::filesystem::path docs;
+    // The member form builds a manager, which looks at the documents folder.
+    drevani_test::TempDocuments docs{"drevani-queue"};
     drevani_test::FakeHost host;
     std::unique_ptr<MainToAudioRing> ring = std::make_unique<MainToAudioRing>();
 };

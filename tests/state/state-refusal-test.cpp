@@ -28,7 +28,7 @@ TEST(StateRefusal, RefusedStatesFailAndChangeNothing)
         "<other id=\"org.kestrivale.drevani-reverb\" version=\"2\"><params/></other>",
         stateText("x", {{500, "0.9"}}, "org.other.plugin"),
         "<patch version=\"2\" name=\"x\"><params><p id=\"500\" v=\"0.9\" /></params></patch>",
-        stateText("x", {{500, "0.9"}}, pluginId, "two"),
+        stateText("x", {{500, "0.9"}}, kPluginId, "two"),
         "<patch id=\"org.kestrivale.drevani-reverb\" name=\"x\"><params/></patch>",
         "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"x\"></patch>",
         "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"x\"><params><p id=\"500\" v=",

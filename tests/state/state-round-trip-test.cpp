@@ -169,7 +169,7 @@ TEST(StateRoundTrip, ValuesAreReadAsTheStateHoldsThem)
                                        {505, "nan"},
                                        {506, "inf"},
                                        {500, "0.9"}},
-                                 pluginId, "1")));
+                                 kPluginId, "1")));
     s.flush();
     EXPECT_FLOAT_EQ(s.value(509), 7.f);
     EXPECT_FLOAT_EQ(s.value(504), 0.98f);

@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <locale>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -47,7 +46,7 @@ StateSession::StateSession(th::HostOptions options)
         ADD_FAILURE() << error;
         return;
     }
-    plugin = th::PluginInstance::create(*module, *host, pluginId, error);
+    plugin = th::PluginInstance::create(*module, *host, kPluginId, error);
     if (!plugin || !plugin->init())
     {
         ADD_FAILURE() << "plug-in not created: " << error;
@@ -146,14 +145,11 @@ CommaLocale::CommaLocale()
     ok = tryUse();
     if (ok)
         return;
-    char tmpl[] = "/tmp/drevani-locale-XXXXXX";
-    if (!mkdtemp(tmpl))
-        return;
-    folder = tmpl;
-    auto cmd = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' > /dev/null 2>&1";
+    folder.emplace("drevani-locale");
+    auto cmd = "localedef -i de_DE -f UTF-8 '" + folder->path().string() + "/de_DE.UTF-8' > /dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0)
         return;
-    setenv("LOCPATH", folder.c_str(), 1);
+    setenv("LOCPATH", folder->path().c_str(), 1);
     ok = tryUse();
 }
 
@@ -162,11 +158,7 @@ CommaLocale::~CommaLocale()
     KeptByTheCLibrary kept;
     std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, "C");
-    if (!folder.empty())
-    {
+    if (folder)
         unsetenv("LOCPATH");
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
 }
 } // namespace drevani_state_test

@@ -4,18 +4,21 @@
 // and helpers for its state.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/plugin-id.h"
+#include "support/temp-folder.h"
 #include "testhost/test-host.h"
 
 namespace drevani_state_test
 {
 namespace th = kestrivale::drevani::testhost;
 
-inline constexpr char const *pluginId{"org.kestrivale.drevani-reverb"};
+using drevani_test::kPluginId;
 
 // The state a fresh instance saves, zero byte included.
 std::string defaultState();
@@ -23,7 +26,7 @@ std::string defaultState();
 // A state text with the given name attribute (raw XML, already escaped) and
 // "p" entries, e.g. {{500, "0.5"}, {509, "42"}}.
 std::string stateText(std::string const &nameAttr, std::vector<std::pair<int, std::string>> const &params,
-                      std::string const &id = pluginId, std::string const &version = "2");
+                      std::string const &id = kPluginId, std::string const &version = "2");
 
 inline std::vector<uint8_t> bytesOf(std::string const &s) { return {s.begin(), s.end()}; }
 inline std::string textOf(std::vector<uint8_t> const &b) { return {b.begin(), b.end()}; }
@@ -68,6 +71,6 @@ class CommaLocale
 
   private:
     bool ok{false};
-    std::string folder;
+    std::optional<drevani_test::TempFolder> folder;
 };
 } // namespace drevani_state_test

@@ -2,20 +2,14 @@
 
 #include <cstring>
 
+#include "support/fake-host.h"
+
 namespace kestrivale::drevani::uitest
 {
 
 FakeContextMenuHost::FakeContextMenuHost()
 {
-    host.clap_version = CLAP_VERSION;
-    host.host_data = this;
-    host.name = "context menu test host";
-    host.vendor = "";
-    host.url = "";
-    host.version = "1";
-    host.request_restart = [](const clap_host *) {};
-    host.request_process = [](const clap_host *) {};
-    host.request_callback = [](const clap_host *) {};
+    drevani_test::initBareHost(host, this, "context menu test host");
     ext.can_popup = [](const clap_host *) { return false; };
     ext.popup = [](const clap_host *, const clap_context_menu_target *, int32_t, int32_t, int32_t) { return false; };
 }

@@ -35,9 +35,16 @@ struct LoggingSource : sst::jucegui::data::Continuous
     }
     void setValueFromModel(const float &f) override { value = f; }
     float getDefaultValue() const override { return 0.43f; }
+    // A row's field set-up reads the value as text: counted to see it happen.
+    std::string getValueAsStringFor(float f) const override
+    {
+        ++valueTexts;
+        return Continuous::getValueAsStringFor(f);
+    }
 
     std::vector<std::string> &log;
     float value{0.43f};
+    mutable int valueTexts{0};
 };
 
 struct Widget : sst::jucegui::components::ContinuousParamEditor
@@ -168,11 +175,17 @@ TEST_F(ParamMenuTest, FieldSetupShowsTheValueSelectedInOrange)
 
 TEST_F(ParamMenuTest, SetupScheduledForARowThatIsGoneDoesNothing)
 {
-    auto row = typein();
-    row->setVisible(true); // schedules the set-up 2 ms later
-    row.reset();
+    auto kept = typein();
+    auto gone = typein();
+    kept->setVisible(true); // each schedules its set-up 2 ms later
+    gone->setVisible(true);
+    gone.reset();
     pumpMessages(20);
-    SUCCEED();
+    // The row still there was set up, reading its source once; the one that
+    // went touched neither its source nor anything else.
+    EXPECT_EQ(kept->textEditor->getText(), "0.430");
+    EXPECT_EQ(source->valueTexts, 1);
+    EXPECT_TRUE(log.empty());
 }
 
 struct ShownParamMenuTest : ParamMenuTest

@@ -11,20 +11,23 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/fake-params-host.h"
+#include "support/fake-host.h"
+#include "support/ring-readers.h"
+#include "support/temp-folder.h"
 #include "ui/plugin-editor.h"
-#include "ui/temp-folder.h"
 
 namespace kestrivale::drevani::uitest
 {
+using drevani_test::drain;
+using drevani_test::typesOf;
 
 struct SettingsEditorTest : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
-    TempFolder tmp;
+    drevani_test::TempDocuments tmp;
     std::unique_ptr<ui::AudioToUIRing> audioToUI = std::make_unique<ui::AudioToUIRing>();
     std::unique_ptr<ui::MainToAudioRing> mainToAudio = std::make_unique<ui::MainToAudioRing>();
-    FakeParamsHost host;
+    drevani_test::FakeHost host;
     std::unique_ptr<ui::PluginEditor> editor;
 
     void SetUp() override;

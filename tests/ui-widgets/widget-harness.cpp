@@ -1,11 +1,6 @@
 #include "widget-harness.h"
 
-#include <random>
-#include <sstream>
-
 #include <X11/Xlib.h>
-
-#include "sst/plugininfra/paths.h"
 
 #include "ui/drevani-face.h"
 
@@ -18,26 +13,6 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace kestrivale::drevani::widgettest
 {
-
-CountingHost::CountingHost()
-{
-    host.clap_version = CLAP_VERSION;
-    host.host_data = this;
-    host.name = "widget tests";
-    host.vendor = "";
-    host.url = "";
-    host.version = "1";
-    host.get_extension = [](const clap_host *h, const char *id) -> const void * {
-        auto *self = static_cast<CountingHost *>(h->host_data);
-        return std::string_view(id) == CLAP_EXT_PARAMS ? &self->params : nullptr;
-    };
-    host.request_restart = [](const clap_host *) {};
-    host.request_process = [](const clap_host *) {};
-    host.request_callback = [](const clap_host *) {};
-    params.rescan = [](const clap_host *, clap_param_rescan_flags) {};
-    params.clear = [](const clap_host *, clap_id, clap_param_clear_flags) {};
-    params.request_flush = [](const clap_host *h) { ++static_cast<CountingHost *>(h->host_data)->flushes; };
-}
 
 namespace
 {
@@ -71,23 +46,6 @@ bool primeWindowManagerAtoms()
         return true;
     }();
     return primed;
-}
-
-TempDocuments::TempDocuments()
-{
-    std::random_device rd;
-    std::ostringstream name;
-    name << "drevani-widget-test-" << std::hex << rd() << rd();
-    root = std::filesystem::temp_directory_path() / name.str();
-    std::filesystem::create_directories(root);
-    sst::plugininfra::paths::setDocumentsFolderOverride(root);
-}
-
-TempDocuments::~TempDocuments()
-{
-    sst::plugininfra::paths::setDocumentsFolderOverride(std::nullopt);
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }
 
 std::vector<float> valuesOf(const std::vector<MainToAudioMsg> &msgs)
@@ -127,7 +85,7 @@ ui::DrevaniSlider &EditorHarness::slider(size_t entry) { return *editor->mainPan
 void EditorHarness::forget()
 {
     drain(*mainToAudio);
-    host.flushes = 0;
+    host.flushes.clear();
 }
 
 void EditorHarness::pump(int ms)

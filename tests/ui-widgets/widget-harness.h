@@ -1,53 +1,26 @@
 #pragma once
 
 // One editor on its own rings with a bare host that offers "clap.params" and
-// counts flush requests. The documents folder points into a fresh temporary
+// records flush requests. The documents folder points into a fresh temporary
 // folder while the harness lives, so no test touches real user defaults.
 // Optionally the editor sits in a real desktop window (under Xvfb), so
 // mouse, wheel, focus and keys go through JUCE's own event dispatch.
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
-#include <clap/ext/params.h>
-#include <clap/host.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/fake-host.h"
+#include "support/ring-readers.h"
+#include "support/temp-folder.h"
 #include "ui/plugin-editor.h"
-
-#include "ui/fake-params-host.h"
 
 namespace kestrivale::drevani::widgettest
 {
 
-class CountingHost
-{
-  public:
-    CountingHost();
-    const clap_host *clap() const { return &host; }
-    int flushes{0};
-
-  private:
-    clap_host host{};
-    clap_host_params params{};
-};
-
-class TempDocuments
-{
-  public:
-    TempDocuments();
-    ~TempDocuments();
-    TempDocuments(const TempDocuments &) = delete;
-    TempDocuments &operator=(const TempDocuments &) = delete;
-
-  private:
-    std::filesystem::path root;
-};
-
-// The editor tests' ring readers serve here too.
-using uitest::drain;
-using uitest::typesOf;
+using drevani_test::drain;
+using drevani_test::typesOf;
 
 // The type-1 values of a message list, in order.
 std::vector<float> valuesOf(const std::vector<MainToAudioMsg> &msgs);
@@ -75,12 +48,12 @@ struct EditorHarness
 
     bool atomsPrimed = primeWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juceInit;
-    TempDocuments docs;
+    drevani_test::TempDocuments docs{"drevani-widget-test"};
     std::unique_ptr<ui::AudioToUIRing> ownAudioToUI = std::make_unique<ui::AudioToUIRing>();
     std::unique_ptr<ui::MainToAudioRing> ownMainToAudio = std::make_unique<ui::MainToAudioRing>();
     ui::AudioToUIRing *audioToUI;
     ui::MainToAudioRing *mainToAudio;
-    CountingHost host;
+    drevani_test::FakeHost host;
     std::unique_ptr<ui::PluginEditor> editor;
 };
 

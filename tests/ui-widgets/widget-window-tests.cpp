@@ -110,7 +110,7 @@ TEST_F(WindowTest, DragMovesRelativeToThePressInOneGesture)
     for (auto const &m : msgs)
         EXPECT_EQ(m.paramId, 500u);
     // Each value: one flush from the binding and one from the slider.
-    EXPECT_EQ(h.host.flushes, 6);
+    EXPECT_EQ(h.host.flushes.size(), 6u);
     EXPECT_FALSE(slider(kMix).inGesture);
 }
 
@@ -179,7 +179,7 @@ TEST_F(WindowTest, PlainClickOnAContinuousSliderOnlyOpensAndClosesAGesture)
         EXPECT_THAT(typesOf(sent()), ElementsAre(M::kBeginGesture, M::kEndGesture));
     }
     EXPECT_FLOAT_EQ(param(kMix).value, 0.43f);
-    EXPECT_EQ(h.host.flushes, 0);
+    EXPECT_EQ(h.host.flushes.size(), 0u);
 }
 
 TEST_F(WindowTest, ClicksOnTheChoiceSliderPickTheCellUnderThePointer)
@@ -237,7 +237,7 @@ TEST_F(WindowTest, SidewaysOrNaNWheelChangesNothing)
     mouse.wheel(at(kMix, 60), 0.f, -1.f);
     mouse.wheel(at(kMix, 60), kNaN, 0.f);
     EXPECT_THAT(sent(), IsEmpty());
-    EXPECT_EQ(h.host.flushes, 0);
+    EXPECT_EQ(h.host.flushes.size(), 0u);
     EXPECT_FLOAT_EQ(param(kMix).value, 0.5f);
 }
 
@@ -436,12 +436,12 @@ TEST_F(BindingTest, GuiWritesStoreQueueAndFlushWithoutGestures)
     EXPECT_THAT(typesOf(msgs), ElementsAre(M::kSetValue, M::kSetValue));
     EXPECT_EQ(msgs[0].paramId, 500u);
     EXPECT_FLOAT_EQ(msgs[0].value, 0.5f);
-    EXPECT_EQ(h.host.flushes, 2);
+    EXPECT_EQ(h.host.flushes.size(), 2u);
     EXPECT_FLOAT_EQ(param(kMix).value, 0.5f);
 
     mix.setValueFromModel(0.2f);
     EXPECT_THAT(sent(), IsEmpty());
-    EXPECT_EQ(h.host.flushes, 2);
+    EXPECT_EQ(h.host.flushes.size(), 2u);
     EXPECT_FLOAT_EQ(param(kMix).value, 0.2f);
 }
 

@@ -12,7 +12,7 @@
 
 #include "sst/plugininfra/defaults.h"
 
-#include "temp-folder.h"
+#include "support/temp-folder.h"
 #include "ui/plugin-editor.h"
 #include "ui/ui-defaults.h"
 
@@ -20,6 +20,8 @@ namespace kestrivale::drevani::uitest
 {
 namespace
 {
+using drevani_test::readFile;
+using drevani_test::writeFile;
 using ui::Defaults;
 using Store = sst::plugininfra::defaults::Provider<Defaults, ui::nKeys>;
 using Report = std::pair<std::string, std::string>;
@@ -37,7 +39,7 @@ std::string fileWith(const std::string &entries, const char *version = "1")
 
 struct DefaultsStoreTest : ::testing::Test
 {
-    TempFolder tmp;
+    drevani_test::TempDocuments tmp;
     std::vector<Report> reports;
 
     std::filesystem::path folder() const { return tmp.defaultsFile().parent_path(); }

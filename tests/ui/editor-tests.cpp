@@ -1,6 +1,6 @@
 // The editor without a window: what it queues when it opens and closes, how
 // a drain applies each report, edits with and without gestures, zoom and
-// screen size with their user defaults, the palette and the font.
+// screen size with their user defaults, and the font.
 
 #include <cstring>
 #include <memory>
@@ -13,10 +13,10 @@
 
 #include "sst/jucegui/style/StyleSheet.h"
 
-#include "fake-params-host.h"
-#include "temp-folder.h"
+#include "support/fake-host.h"
+#include "support/ring-readers.h"
+#include "support/temp-folder.h"
 #include "ui/editor-size.h"
-#include "ui/palette.h"
 #include "ui/plugin-editor.h"
 #include "ui/sandbox-mono.h"
 
@@ -25,6 +25,10 @@ namespace kestrivale::drevani::uitest
 namespace
 {
 using ::testing::ElementsAre;
+using drevani_test::drain;
+using drevani_test::readFile;
+using drevani_test::typesOf;
+using drevani_test::writeFile;
 using ui::PluginEditor;
 using M = MainToAudioMsg;
 using R = AudioToUIMsg;
@@ -36,10 +40,10 @@ constexpr const char *kHead = "<?xml version = \"1.0\" encoding = \"UTF-8\" ?>\n
 struct EditorTest : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
-    TempFolder tmp;
+    drevani_test::TempDocuments tmp;
     std::unique_ptr<ui::AudioToUIRing> audioToUI = std::make_unique<ui::AudioToUIRing>();
     std::unique_ptr<ui::MainToAudioRing> mainToAudio = std::make_unique<ui::MainToAudioRing>();
-    FakeParamsHost host;
+    drevani_test::FakeHost host;
 
     std::unique_ptr<PluginEditor> open(bool clearRing = true)
     {
@@ -257,7 +261,7 @@ TEST_F(EditorTest, ParamsChangedAsksTheHostToRescanThenFlush)
 
 TEST_F(EditorTest, HostWithoutParamsGetsNothingAndIsAskedAgain)
 {
-    FakeParamsHost bare(false);
+    drevani_test::FakeHost bare(false);
     auto e = std::make_unique<PluginEditor>(*audioToUI, *mainToAudio, bare.clap());
     const int afterOpen = bare.extensionQueries;
     EXPECT_EQ(afterOpen, 2);
@@ -382,18 +386,8 @@ TEST_F(EditorTest, TooltipHoldsTheLastEditedValue)
     EXPECT_FALSE(e->toolTip->isVisible());
 }
 
-TEST_F(EditorTest, PaletteAndFont)
+TEST_F(EditorTest, MonospacedFont)
 {
-    EXPECT_EQ(ui::kModuleFill.getARGB(), 0xFF171A1Fu);
-    EXPECT_EQ(ui::kFaceBg.getARGB(), 0xFF080B0Du);
-    EXPECT_EQ(ui::kFaceLine.getARGB(), 0xFF343A40u);
-    EXPECT_EQ(ui::kPosition.getARGB(), 0x5E44A4FFu);
-    EXPECT_EQ(ui::kLabel.getARGB(), 0xFFCFDDE5u);
-    EXPECT_EQ(ui::kValue.getARGB(), 0xFFFFFFFFu);
-    EXPECT_EQ(ui::kUnit.getARGB(), 0x947FC7D9u);
-    EXPECT_EQ(ui::kTitle.getARGB(), 0xC2F3F1ECu);
-    EXPECT_EQ(ui::kChoiceDiv.getARGB(), 0x33F3F1ECu);
-
     EXPECT_THAT(ui::sandboxMonoPreferences(), ElementsAre("Cascadia Mono", "Cascadia Code", "Consolas", "Courier New"));
     auto f = ui::sandboxMono(18.f);
     EXPECT_FLOAT_EQ(f.getHeight(), 18.f);

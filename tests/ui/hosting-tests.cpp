@@ -16,7 +16,7 @@
 
 #include "drevani-plugin.h"
 #include "gui-pump.h"
-#include "temp-folder.h"
+#include "support/temp-folder.h"
 #include "ui/plugin-editor.h"
 #include "x11-host-window.h"
 
@@ -70,7 +70,7 @@ struct HostingTest : ::testing::Test
             GTEST_SKIP() << "no X server";
     }
     XErrorCounter errors;
-    TempFolder tmp;
+    drevani_test::TempDocuments tmp;
 };
 
 TEST_F(HostingTest, ZoomChangeAsksTheHostToResize)

@@ -11,10 +11,11 @@
 
 #include <clap/ext/gui.h>
 
+#include "support/plugin-id.h"
+#include "support/temp-folder.h"
 #include "testhost/test-host.h"
 
 #include "gui-pump.h"
-#include "temp-folder.h"
 #include "ui/palette.h"
 #include "x11-host-window.h"
 
@@ -22,7 +23,8 @@ namespace kestrivale::drevani::uitest
 {
 namespace
 {
-constexpr const char *kPluginId = "org.kestrivale.drevani-reverb";
+using drevani_test::kPluginId;
+using drevani_test::writeFile;
 
 // One plug-in instance with its host, ready for GUI calls.
 struct PluginUnderTest
@@ -102,7 +104,7 @@ struct PluginGuiTest : ::testing::Test
     }
 
     XErrorCounter errors;
-    TempFolder tmp;
+    drevani_test::TempFolder tmp{"drevani-gui-home"};
     std::string oldHome;
     std::unique_ptr<testhost::PluginModule> module;
     GuiPump pump;

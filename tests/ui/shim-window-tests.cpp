@@ -15,7 +15,7 @@
 #include "testhost/host.h"
 
 #include "gui-pump.h"
-#include "temp-folder.h"
+#include "support/temp-folder.h"
 #include "ui/palette.h"
 #include "ui/plugin-editor.h"
 #include "x11-host-window.h"
@@ -81,7 +81,7 @@ struct ShimWindowTest : ::testing::Test
     // Installed first, as a host installs its own handler at start-up: no X
     // error may reach it.
     XErrorCounter errors;
-    TempFolder tmp;
+    drevani_test::TempDocuments tmp;
     GuiPump pump;
 };
 

@@ -5,19 +5,18 @@
 #include "render/render-options.h"
 #include "render/render-session.h"
 #include "render/wav-file.h"
+#include "support/temp-folder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 namespace kestrivale::drevani::render
 {
 namespace
 {
-namespace fs = std::filesystem;
 
 struct ParseCase
 {
@@ -104,16 +103,9 @@ TEST(RenderDemo, IsReproducibleHalfScaleAndEndsInSilence)
 class RenderFiles : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("drevani-render-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string file(const char *name) const { return (dir / name).string(); }
+    std::string file(const char *name) const { return (dir.path() / name).string(); }
 
-    fs::path dir;
+    drevani_test::TempFolder dir{"drevani-render"};
 };
 
 TEST_F(RenderFiles, WavFilesRoundTripAndMonoFeedsBothChannels)
