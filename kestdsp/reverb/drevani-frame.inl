@@ -6,11 +6,13 @@
 // No include guard on purpose.
 
 // Read positions of the lines of quad q from their modulation values m:
-// slot indices and interpolation fractions. Geometry keeps every offset
-// within 1 to 1.1 x 80000 samples and the shapes stay within 0 to 1, so a
-// position lies less than one ring length behind the write position and
-// never touches the slot about to be written.
-template <ReadOrder order>
+// slots in the walked part of the rings and interpolation fractions.
+// Geometry keeps every offset within 1 to 1.1 x the longest length and the
+// shapes stay within 0 to 1, so a position lies less than the walked part
+// behind the write position and never touches the slot about to be written.
+// The position is formed and wrapped in the 192000-slot ring, which fixes
+// its rounding; the slot follows from its distance to the write position.
+template <ReadOrder order, bool fresh>
 [[gnu::always_inline]] inline Quad readPositions(const DrevaniState& state, int q, const Quad& m,
                                                  std::int32_t* index) noexcept
 {
@@ -22,10 +24,22 @@ template <ReadOrder order>
         p = w - ((m * length) * depth + length);
     else
         p = (w - length) - (m * length) * depth;
-    // Never -0.0 here (w >= 0 and the offset >= 1), so adding 0 keeps p.
-    p = p + (p < 0.0 ? static_cast<double>(kRingSize) : 0.0);
+    // Before the first wrap since a reseed a read behind slot 0 would find
+    // the silence of a cleared ring; reading slot 0 (a zero) with fraction
+    // 0 gives that same +0, as the second tap is finite.
+    if constexpr (fresh)
+        p = p < 0.0 ? 0.0 : p;
+    else // never -0.0 here (w >= 0 and the offset >= 1), so adding 0 keeps p
+        p = p + (p < 0.0 ? static_cast<double>(kRingSize) : 0.0);
     const QuadIndex i = __builtin_convertvector(p, QuadIndex);
-    __builtin_memcpy(index, &i, sizeof i);
+    // A position past the write index wrapped: it lies one ring length
+    // further back. Unsigned lanes, so that nothing here can overflow.
+    constexpr auto kLap = static_cast<std::uint32_t>(kRingSize);
+    const QuadSlot wrapped = reinterpret_cast<QuadSlot>(i > state.writeIndex);
+    const auto shift = static_cast<std::uint32_t>(state.ringWrite - state.writeIndex);
+    const QuadSlot slot = (reinterpret_cast<QuadSlot>(i) + shift - (wrapped & kLap)) &
+                          static_cast<std::uint32_t>(state.ringMask);
+    __builtin_memcpy(index, &slot, sizeof slot);
 #if KESTDSP_WIDE_KERNEL
     // GCC splits the generic widening conversion in two; AVX does it at once.
     return p - reinterpret_cast<Quad>(_mm256_cvtepi32_pd(reinterpret_cast<__m128i>(i)));
@@ -35,7 +49,7 @@ template <ReadOrder order>
 }
 
 // Both taps of lines `first + a` and `first + b`: {here a, next a, here b,
-// next b}. The guard slot past a ring's end stands in for slot 0.
+// next b}. The mirror slot past the walked part stands in for slot 0.
 [[gnu::always_inline]] inline Quad tapPairs(const DrevaniState& state, int first,
                                             const std::int32_t* index, int a, int b) noexcept
 {
@@ -138,8 +152,9 @@ template <bool checked>
     return x;
 }
 
-// One processed frame after the idle decision.
-template <ReadOrder order>
+// One processed frame after the idle decision; `fresh` while the rings have
+// not wrapped since the last reseed.
+template <ReadOrder order, bool fresh>
 void runFrame(DrevaniState& state, double left, double right) noexcept
 {
     advanceDrevaniSmoothing(state);
@@ -154,19 +169,23 @@ void runFrame(DrevaniState& state, double left, double right) noexcept
 #pragma GCC unroll 4
     for (int q = 0; q < kQuadCount; ++q)
     {
-        const Quad f = readPositions<order>(state, q, m[q], index + 4 * q);
+        const Quad f = readPositions<order, fresh>(state, q, m[q], index + 4 * q);
         d[q] = q < kQuadCount - 1 ? readQuad<4>(state, 4 * q, index + 4 * q, f)
                                   : readQuad<2>(state, 4 * q, index + 4 * q, f);
     }
     const Lanes input{left, right};
-    const std::int32_t w = nextIndex(state.writeIndex);
+    const std::int32_t w = (state.ringWrite + 1) & state.ringMask;
     const Lanes x = std::fabs(left) < kBoundedInput && std::fabs(right) < kBoundedInput
                         ? runStages<false>(state, w, input, d)
                         : runStages<true>(state, w, input, d);
     if (w == 0)
+    {
         for (DrevaniDelay& line : state.delays)
-            line.buffer[kRingSize] = line.buffer[0];
-    state.writeIndex = w;
+            line.buffer[state.ringMask + 1] = line.buffer[0];
+        state.ringFresh = false;
+    }
+    state.ringWrite = w;
+    state.writeIndex = nextIndex(state.writeIndex);
 
     const Lanes wet = detail::limitLanes(x, kOutputLimit);
     state.wetLeft = wet[0];

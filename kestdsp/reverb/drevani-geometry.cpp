@@ -8,15 +8,13 @@ namespace kestdsp::reverb
 namespace
 {
 
-// The longest base length the parameters allow at 192 kHz is 76801 samples,
-// so with 10 % modulation every offset stays far inside the ring. These
-// bounds never bite for values the interface lets in; they keep the reads
-// inside the ring whatever happens.
-constexpr double kMaxLength = 80000.0;
-
-double boundedLength(double length) noexcept
+// No length the parameters allow at the rate reaches `longest`, so with
+// 10 % modulation every offset stays inside the walked part of the rings.
+// The bounds never bite for values the interface lets in; they keep the
+// reads inside the rings whatever happens.
+double boundedLength(double length, double longest) noexcept
 {
-    return length >= 1.0 ? (length < kMaxLength ? length : kMaxLength) : 1.0;
+    return length >= 1.0 ? (length < longest ? length : longest) : 1.0;
 }
 
 // The longest delay a sample can see in a line: base length plus full
@@ -79,8 +77,9 @@ void applyDelayGeometry(DrevaniState& state) noexcept
         const DrevaniDelay& line = state.delays[k];
         bank.increment[k] =
             (1.0 / std::max(line.periodFactor * variationTerm + speedTerm, 1e-6)) / S;
-        bank.length[k] = boundedLength(k < kLongLeftLine ? line.lengthFactor * allpassScale + 1.0
-                                                         : longLength);
+        bank.length[k] = boundedLength(
+            k < kLongLeftLine ? line.lengthFactor * allpassScale + 1.0 : longLength,
+            state.longestLength);
     }
     state.lineDepth = depth >= 0.0 ? std::min(depth, kDepthScale) : 0.0;
     state.idleHoldTime = std::max(kIdleTime, soundInFlightTime(state));

@@ -1,8 +1,5 @@
 #include "kestdsp/reverb/drevani-modulation.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "kestdsp/math/fbm.h"
@@ -28,18 +25,6 @@ double randomStep(std::uint32_t index, double previous) noexcept
     const double q = parab(2.0 * math::frac(a) - 1.0);
     const double b = q * 1987.4987 + 98497.19879;
     return parab(2.0 * math::frac(b) - 1.0);
-}
-
-// The furthest a line can read back at this sample rate over the whole
-// parameter range: longest base length plus 10 % modulation, with a margin
-// for rounding and the interpolation's second tap.
-std::int32_t lineReach(int line, double lengthFactor, double sampleRate) noexcept
-{
-    const double longest = line < kLongLeftLine
-                               ? lengthFactor * ((1.0 * 0.1 + 1e-7) * (4.0 * sampleRate)) + 1.0
-                               : ((4.0 * sampleRate - 2.0) * 1.0) * 0.1 + 1.0;
-    const double reach = std::ceil(longest * (1.0 + kDepthScale) * 1.001) + 4.0;
-    return static_cast<std::int32_t>(std::min(reach, static_cast<double>(kRingSize)));
 }
 
 } // namespace
@@ -77,14 +62,11 @@ void reseedDelays(DrevaniState& state, int seed)
         line.periodFactor = p[5] * 0.5 + 0.5;
         line.noiseSeed = math::fmix32(first ^ kNoiseSeedMask);
 
-        // Writes restart at slot 1, so before the ring wraps a read can only
-        // land on slot 0 or on the last `reach` slots (and the mirror of
-        // slot 0): clearing those gives the same sound as clearing the whole
-        // ring, at a fraction of the cost.
-        line.reach = lineReach(k, line.lengthFactor, state.sampleRate);
-        std::memset(line.buffer, 0, 2 * sizeof(float));
-        std::memset(line.buffer + (kRingSize - line.reach), 0,
-                    static_cast<std::size_t>(line.reach + 1) * sizeof(float));
+        // Writes restart at slot 1 and reads further back than slot 0 count
+        // as silence until the walked part wraps (ringFresh), so of the old
+        // contents only slot 0 can still be read: a reseed costs the same at
+        // any rate and length, cold or hot.
+        line.buffer[0] = 0.0f;
 
         state.lines.phase[k] = 0.0;
         const double stale = std::numeric_limits<double>::quiet_NaN();
@@ -96,6 +78,8 @@ void reseedDelays(DrevaniState& state, int seed)
     for (int k = kLineCount; k < kBankLanes; ++k)
         state.lines.wholeCellEnd[k] = state.lines.finestCellEnd[k] = 1.0;
     state.writeIndex = 0;
+    state.ringWrite = 0;
+    state.ringFresh = true;
     state.lineDepth = 0.0;
     state.lineStyle = 0;
 }

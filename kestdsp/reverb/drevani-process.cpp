@@ -21,6 +21,8 @@ namespace
 using detail::Lanes;
 using detail::Quad;
 using detail::QuadIndex;
+// Ring slots of four lines.
+using QuadSlot = std::uint32_t __attribute__((vector_size(16)));
 
 // The per-sample and the block path form the read position in two orders
 // that may differ in the last bit; each path keeps its own order so that its
@@ -130,17 +132,26 @@ bool wideAvailable() noexcept
 // Read on every processed frame, written only by useWideVectors.
 std::atomic<bool> wideVectors{wideAvailable()};
 
-template <ReadOrder order>
+template <ReadOrder order, bool fresh>
 inline void dispatchFrame(DrevaniState& state, double left, double right) noexcept
 {
 #if KESTDSP_HAS_WIDE_PATH
     if (wideVectors.load(std::memory_order_relaxed))
     {
-        wide::runFrame<order>(state, left, right);
+        wide::runFrame<order, fresh>(state, left, right);
         return;
     }
 #endif
-    baseline::runFrame<order>(state, left, right);
+    baseline::runFrame<order, fresh>(state, left, right);
+}
+
+template <ReadOrder order>
+inline void dispatchFrame(DrevaniState& state, double left, double right) noexcept
+{
+    if (state.ringFresh) [[unlikely]]
+        dispatchFrame<order, true>(state, left, right);
+    else
+        dispatchFrame<order, false>(state, left, right);
 }
 
 } // namespace

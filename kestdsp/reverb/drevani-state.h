@@ -6,7 +6,11 @@
 namespace kestdsp::reverb
 {
 
-// One second at the largest supported sample rate: every line's ring.
+// One second at the largest supported sample rate: the ring every read
+// position is measured in, and the storage each line has. A line only walks
+// the part of its storage the sample rate needs (DrevaniState::ringMask),
+// but its read positions are still formed and wrapped in this size, since
+// their rounding depends on it.
 inline constexpr int kRingSize = 192000;
 inline constexpr int kLineCount = 14;
 inline constexpr int kStageCount = 6;
@@ -41,11 +45,9 @@ struct DrevaniDelay
     double lengthFactor;     // scales the length of lines 0 to 11, 0 to 1
     double periodFactor;     // spreads the modulation periods, 0 to 1
     std::uint32_t noiseSeed; // seed of the line's noise shape
-    // How far back a read can ever reach at the present sample rate; a
-    // reseed clears only that much of the ring.
-    std::int32_t reach;
-    // The ring, plus one slot past its end that mirrors slot 0, so the two
-    // taps of an interpolated read are always neighbours in memory.
+    // The storage of the ring. The walked part is ringMask + 1 slots plus
+    // one past them that mirrors slot 0, so the two taps of an interpolated
+    // read are always neighbours in memory.
     float buffer[kRingSize + 1];
 };
 
@@ -88,9 +90,18 @@ struct DrevaniState
     // The style every line was given at the last processed sample (0 after
     // a reseed): 0 parabolic, 1 noise.
     std::uint32_t lineStyle;
-    // The slot written last. The lines are reseeded together and advance
+    // The slot written last, counted in the 192000-slot ring the read
+    // positions are formed in. The lines are reseeded together and advance
     // together, so they share it.
     std::int32_t writeIndex;
+    // The same slot in the walked part of the rings: one less than a power
+    // of two slots (ringMask), enough for the longest read at this rate.
+    std::int32_t ringWrite;
+    std::int32_t ringMask;
+    // No write has wrapped the walked part since the last reseed: only the
+    // slots from 0 to ringWrite hold this seed's signal (slot 0 a zero), and
+    // a read further back stands for the silence a cleared ring would hold.
+    bool ringFresh;
     double silenceTime;
     double inverseSampleRate;
     // Silence needed before going idle: the idle time, or longer while a
@@ -101,6 +112,9 @@ struct DrevaniState
     double wetMono;
 
     double sampleRate;
+    // The longest base length any parameters can give at this rate, plus a
+    // margin: the rings are walked for it.
+    double longestLength;
     double mix, diffusionSize, diffusionAmount, delaySize, recycle, lfoAmplitude, lfoBaseSpeed,
         lfoVariation;
     // 1 - mix and 1 - diffusionAmount^2, kept with their targets so that a

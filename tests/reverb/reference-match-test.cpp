@@ -146,6 +146,22 @@ TEST(ReverbReference, MatchesThePlainComputationBitForBit)
     detail::useWideVectors(true);
 }
 
+// The rings walk only a power of two of slots at a rate, while read
+// positions are formed in the full one-second ring: past its first wrap
+// after a reseed, each kind of wrap has happened a few times.
+TEST(ReverbReference, MatchesPastAFullRingOfFrames)
+{
+    Params noise;
+    noise.lfoStyle = 1;
+    const Scenario s{"past a full ring", 22050, noise, 600000, false, {}};
+    for (bool wide : {false, true})
+    {
+        SCOPED_TRACE(detail::useWideVectors(wide) ? "wide vectors" : "baseline vectors");
+        runBoth(s);
+    }
+    detail::useWideVectors(true);
+}
+
 // Pinned from the plain build: guards the reference and the library
 // against changing together.
 TEST(ReverbReference, LongRenderHashIsPinned)
