@@ -94,6 +94,13 @@ inline bool allSet(LaneMask m) noexcept { return (m[0] & m[1]) < 0; }
     return (half[0] & half[1]) < 0;
 }
 
+// Some lane is set.
+[[gnu::always_inline]] inline bool anySet(const QuadMask& m) noexcept
+{
+    const LaneMask half = __builtin_shufflevector(m, m, 0, 1) | __builtin_shufflevector(m, m, 2, 3);
+    return (half[0] | half[1]) < 0;
+}
+
 [[gnu::always_inline]] inline Quad magnitude(const Quad& v) noexcept
 {
     return reinterpret_cast<Quad>(reinterpret_cast<QuadMask>(v) & INT64_MAX);

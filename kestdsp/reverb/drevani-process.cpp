@@ -21,6 +21,7 @@ namespace
 using detail::Lanes;
 using detail::Quad;
 using detail::QuadIndex;
+using detail::QuadMask;
 // Ring slots of four lines.
 using QuadSlot = std::uint32_t __attribute__((vector_size(16)));
 
@@ -43,6 +44,29 @@ inline void writePair(DrevaniState& state, int first, std::int32_t w, Lanes v) n
 
 inline std::int32_t nextIndex(std::int32_t i) noexcept { return i + 1 == kRingSize ? 0 : i + 1; }
 
+// After a write to slot `w`: when that was slot 0, its mirror past the
+// walked part follows, and the rings have wrapped since the last reseed.
+inline void mirrorSlotZero(DrevaniState& state, std::int32_t w) noexcept
+{
+    if (w != 0)
+        return;
+    for (DrevaniDelay& line : state.delays)
+        line.buffer[state.ringMask + 1] = line.buffer[0];
+    state.ringFresh = false;
+}
+
+// The wet values, limited, and the mix of a processed frame from its last
+// stage output `x` and its sanitised inputs.
+inline void finishFrame(DrevaniState& state, Lanes x, double left, double right) noexcept
+{
+    const Lanes wet = detail::limitLanes(x, kOutputLimit);
+    state.wetLeft = wet[0];
+    state.wetRight = wet[1];
+    state.outLeft = state.mix * state.wetLeft + state.dryGain * left;
+    state.outRight = state.mix * state.wetRight + state.dryGain * right;
+    state.wetMono = (state.wetLeft + state.wetRight) * 0.5;
+}
+
 // Every value a ring holds is limited to +-16 (stage contents and wet
 // outputs alike), so a read never exceeds 16 in magnitude, and with inputs
 // below this bound no value on the way through the stages (at most input +
@@ -52,11 +76,16 @@ constexpr double kBoundedInput = 1e9;
 
 // Steps before any processing: sanitising, the energy test and the idle
 // decision. Returns false when the frame is skipped.
-inline bool wakeFor(DrevaniState& state, double& left, double& right) noexcept
+inline void sanitise(double& left, double& right) noexcept
 {
     // |v| < limit is the validity test: NaN fails it as well.
     left = std::fabs(left) < kValidLimit ? left : 0.0;
     right = std::fabs(right) < kValidLimit ? right : left;
+}
+
+inline bool wakeFor(DrevaniState& state, double& left, double& right) noexcept
+{
+    sanitise(left, right);
     // Magnitudes, so that a side signal (right = -left) still counts. Adding
     // a magnitude never lowers a rounded sum and the held values are never
     // NaN, so once the inputs alone reach the threshold the whole sum does:
@@ -145,6 +174,30 @@ inline void dispatchFrame(DrevaniState& state, double left, double right) noexce
     baseline::runFrame<order, fresh>(state, left, right);
 }
 
+inline void dispatchPair(DrevaniState& state, Lanes input0, Lanes input1, Lanes (&x)[2]) noexcept
+{
+#if KESTDSP_HAS_WIDE_PATH
+    if (wideVectors.load(std::memory_order_relaxed))
+    {
+        wide::runFramePair<ReadOrder::offsetFirst>(state, input0, input1, x);
+        return;
+    }
+#endif
+    baseline::runFramePair<ReadOrder::offsetFirst>(state, input0, input1, x);
+}
+
+// The next two frames are both processed whatever their inputs: the
+// instance is awake and two more frames of silence cannot reach the hold
+// time; and the pair kernel may run them: the smoothing has settled (so the
+// hold time stays) and the rings have wrapped since the last reseed.
+inline bool pairable(const DrevaniState& state) noexcept
+{
+    return state.smoothingSettled && !state.ringFresh &&
+           !state.idle.load(std::memory_order_relaxed) &&
+           (state.silenceTime + state.inverseSampleRate) + state.inverseSampleRate <=
+               state.idleHoldTime;
+}
+
 template <ReadOrder order>
 inline void dispatchFrame(DrevaniState& state, double left, double right) noexcept
 {
@@ -169,6 +222,49 @@ void processFrame(DrevaniState& state, double inputLeft, double inputRight) noex
     double right = inputRight;
     if (wakeFor(state, left, right))
         dispatchFrame<ReadOrder::offsetFirst>(state, left, right);
+}
+
+void processFrames(DrevaniState& state, const double* inputLeft, const double* inputRight,
+                   double* outputLeft, double* outputRight, int frames) noexcept
+{
+    int t = 0;
+    while (t < frames)
+    {
+        double left = inputLeft[t];
+        double right = inputRight[t];
+        if (t + 1 < frames && pairable(state))
+        {
+            double nextLeft = inputLeft[t + 1];
+            double nextRight = inputRight[t + 1];
+            sanitise(nextLeft, nextRight);
+            wakeFor(state, left, right);
+            const bool bounded = std::fabs(left) < kBoundedInput &&
+                                 std::fabs(right) < kBoundedInput &&
+                                 std::fabs(nextLeft) < kBoundedInput &&
+                                 std::fabs(nextRight) < kBoundedInput;
+            if (bounded) [[likely]]
+            {
+                Lanes x[2];
+                dispatchPair(state, Lanes{left, right}, Lanes{nextLeft, nextRight}, x);
+                finishFrame(state, x[0], left, right);
+                outputLeft[t] = state.outLeft;
+                outputRight[t] = state.outRight;
+                // The second frame's energy test sees the first one's outputs.
+                wakeFor(state, nextLeft, nextRight);
+                finishFrame(state, x[1], nextLeft, nextRight);
+                outputLeft[t + 1] = state.outLeft;
+                outputRight[t + 1] = state.outRight;
+                t += 2;
+                continue;
+            }
+            dispatchFrame<ReadOrder::offsetFirst>(state, left, right);
+        }
+        else if (wakeFor(state, left, right))
+            dispatchFrame<ReadOrder::offsetFirst>(state, left, right);
+        outputLeft[t] = state.outLeft;
+        outputRight[t] = state.outRight;
+        ++t;
+    }
 }
 
 void processBlock(DrevaniState& state, int frames) noexcept

@@ -9,6 +9,11 @@ namespace kestdsp::reverb
 // and the mix. Results land in the state's wet and out members.
 void processFrame(DrevaniState& state, double inputLeft, double inputRight) noexcept;
 
+// `frames` frames, each as processFrame, outputs to the given arrays; where
+// the next two frames are sure to be processed they run side by side.
+void processFrames(DrevaniState& state, const double* inputLeft, const double* inputRight,
+                   double* outputLeft, double* outputRight, int frames) noexcept;
+
 // `frames` frames from the block input buffers into the block output
 // buffers; a count of zero or less does nothing, more than the capacity is
 // cut to it.

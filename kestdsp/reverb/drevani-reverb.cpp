@@ -152,6 +152,16 @@ void kestdsp_drevani_reverb_process(int handle, double inputLeft, double inputRi
     }
 }
 
+void kestdsp_drevani_reverb_process_frames(int handle, const double* inputLeft,
+                                           const double* inputRight, double* outputLeft,
+                                           double* outputRight, int frames)
+{
+    DrevaniState* state = stateFor(handle);
+    if (!state || !inputLeft || !inputRight || !outputLeft || !outputRight)
+        return;
+    processFrames(*state, inputLeft, inputRight, outputLeft, outputRight, frames);
+}
+
 void kestdsp_drevani_reverb_process_block(int handle, int frames)
 {
     if (DrevaniState* state = stateFor(handle))

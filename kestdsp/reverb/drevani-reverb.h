@@ -17,6 +17,12 @@ extern "C"
                                            double lfoVariation, double seed, double lfoStyle);
     void kestdsp_drevani_reverb_process(int handle, double inputLeft, double inputRight);
     void kestdsp_drevani_reverb_process_block(int handle, int frames);
+    // `frames` calls of process in one, the outputs of each frame (what left
+    // and right would return after it) into the output arrays; the same
+    // bits, faster. Nothing for an invalid handle, null arrays or frames < 1.
+    void kestdsp_drevani_reverb_process_frames(int handle, const double* inputLeft,
+                                               const double* inputRight, double* outputLeft,
+                                               double* outputRight, int frames);
 
     double kestdsp_drevani_reverb_left(int handle);
     double kestdsp_drevani_reverb_right(int handle);

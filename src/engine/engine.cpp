@@ -49,17 +49,6 @@ std::uint32_t firstLoudFrame(const float *left, const float *right, std::uint32_
     }
     return frames;
 }
-
-// One frame through the reverb into column i of the block. Three calls of
-// the reverb's interface are the price of each frame, so nothing else may
-// cost a call: forced inline into the block loop.
-[[gnu::always_inline]] inline void runReverbFrame(float (&output)[2][Engine::kBlockSize], int handle, double inL,
-                                                  double inR, double gain, std::uint32_t i)
-{
-    kestdsp_drevani_reverb_process(handle, inL, inR);
-    output[0][i] = static_cast<float>(kestdsp_drevani_reverb_left(handle) * gain);
-    output[1][i] = static_cast<float>(kestdsp_drevani_reverb_right(handle) * gain);
-}
 } // namespace
 
 Engine::Engine()
@@ -278,15 +267,19 @@ void Engine::runFrames(const float *left, const float *right, std::uint32_t firs
     const int handle = reverbHandle;
     if (handle >= 1)
     {
-        if (left == nullptr)
-            for (std::uint32_t i = first; i < end; ++i)
-                runReverbFrame(output, handle, 0.0, 0.0, g, i);
-        else if (right != nullptr)
-            for (std::uint32_t i = first, k = 0; i < end; ++i, ++k)
-                runReverbFrame(output, handle, static_cast<double>(left[k]), static_cast<double>(right[k]), g, i);
-        else
-            for (std::uint32_t i = first, k = 0; i < end; ++i, ++k)
-                runReverbFrame(output, handle, static_cast<double>(left[k]), static_cast<double>(left[k]), g, i);
+        // The slice in one call, so the reverb can run frames side by side.
+        double inL[kBlockSize]{}, inR[kBlockSize]{}, outL[kBlockSize], outR[kBlockSize];
+        for (std::uint32_t k = 0; k < count; ++k)
+        {
+            inL[k] = left != nullptr ? static_cast<double>(left[k]) : 0.0;
+            inR[k] = right != nullptr ? static_cast<double>(right[k]) : inL[k];
+        }
+        kestdsp_drevani_reverb_process_frames(handle, inL, inR, outL, outR, static_cast<int>(count));
+        for (std::uint32_t i = first, k = 0; i < end; ++i, ++k)
+        {
+            output[0][i] = static_cast<float>(outL[k] * g);
+            output[1][i] = static_cast<float>(outR[k] * g);
+        }
         return;
     }
     for (std::uint32_t i = first, k = 0; i < end; ++i, ++k)
