@@ -9,6 +9,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # test and benchmark frameworks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # benchmarks: a LADSPA plate reverb to measure the reverb against
+  caps ladspa-sdk
   # libraries
   libfmt-dev libtinyxml-dev libsndfile1-dev
   # editor: JUCE modules and what they link against on Linux
