@@ -1,6 +1,6 @@
 #include "engine/drevani-kest-params.h"
 
-#include <array>
+#include <utility>
 
 namespace kestrivale::drevani
 {
@@ -12,38 +12,36 @@ using kestdsp::plugin::parameterprototype::Choice;
 using kestdsp::plugin::parameterprototype::Decimal;
 using kestdsp::plugin::parameterprototype::Integer;
 
-// Node order, so entry i needs no table of its own.
-constexpr std::array<Parameter DrevaniKestParams::*, DrevaniKestParams::numEntries> kEntries{
-    &DrevaniKestParams::mix,          &DrevaniKestParams::diffusionSize, &DrevaniKestParams::diffusionAmount,
-    &DrevaniKestParams::delaySize,    &DrevaniKestParams::recycle,       &DrevaniKestParams::lfoAmplitude,
-    &DrevaniKestParams::lfoBaseSpeed, &DrevaniKestParams::lfoVariation,  &DrevaniKestParams::lfoStyle,
-    &DrevaniKestParams::seed,         &DrevaniKestParams::amplitude};
-
-// The objects start at the decimal defaults themselves (0.43, not the
-// float 0.43f the patch holds), so getDspDouble gives exactly 0.43.
-constexpr std::array<double, DrevaniKestParams::numEntries> kDefaults{0.43, 0.35, 0.7,   0.02, 0.7, 0.07,
-                                                                      0.83, 0.001, 0.0, 0.0,  1.0};
-} // namespace
-
-// Members are built in declaration order; should one fail, those already
-// built are destroyed in reverse and the failure passes to the engine.
-// Curve shape 0 makes both domain conversions of every Decimal the identity.
-DrevaniKestParams::DrevaniKestParams()
-    : mix(Decimal(kDefaults[0], 0.0, 1.0)), diffusionSize(Decimal(kDefaults[1], 0.0, 1.0)),
-      diffusionAmount(Decimal(kDefaults[2], 0.0, 0.98)), delaySize(Decimal(kDefaults[3], 0.0, 1.0)),
-      recycle(Decimal(kDefaults[4], 0.0, 0.98)), lfoAmplitude(Decimal(kDefaults[5], 0.0, 1.0)),
-      lfoBaseSpeed(Decimal(kDefaults[6], 0.0, 1.0)), lfoVariation(Decimal(kDefaults[7], 0.0, 1.0)),
-      // Key 0 is the parabolic modulation shape, key 1 the noise shape.
-      lfoStyle(Choice(0, {{0, "Parabol"}, {1, "FBM"}})),
-      // 2^24 - 1, the same range as the patch's Seed.
-      seed(Integer(kDefaults[9], 0.0, 16777215.0)), amplitude(Decimal(kDefaults[10], 0.0, 1.0))
+// The objects take the row's decimals themselves (0.43, not the float 0.43f
+// the patch holds), so getDspDouble gives exactly 0.43. Curve shape 0 makes
+// both domain conversions of every Decimal the identity.
+Parameter entryFor(ParamRow const &row)
 {
-    for (size_t i = 0; i < numEntries; ++i)
-        (*this)[i].updateValueFromMapped(kDefaults[i]);
+    switch (row.format)
+    {
+    case TextFormat::valueNames:
+        return Parameter(Choice(static_cast<int>(row.defaultValue), valueNameMap(row)));
+    case TextFormat::integer:
+        return Parameter(Integer(row.defaultValue, row.minValue, row.maxValue));
+    case TextFormat::percent:
+    case TextFormat::decimal:
+        break;
+    }
+    return Parameter(Decimal(row.defaultValue, row.minValue, row.maxValue));
 }
 
-kestdsp::plugin::Parameter &DrevaniKestParams::operator[](size_t i) { return this->*kEntries[i]; }
+// Entries are built in row order; should one fail, those already built are
+// destroyed in reverse and the failure passes to the engine.
+template <size_t... I> std::array<Parameter, DrevaniKestParams::numEntries> entriesFromTable(std::index_sequence<I...>)
+{
+    return {entryFor(kParamTable[I])...};
+}
+} // namespace
 
-kestdsp::plugin::Parameter const &DrevaniKestParams::operator[](size_t i) const { return this->*kEntries[i]; }
+DrevaniKestParams::DrevaniKestParams() : entries(entriesFromTable(std::make_index_sequence<numEntries>{}))
+{
+    for (size_t i = 0; i < numEntries; ++i)
+        entries[i].updateValueFromMapped(kParamTable[i].defaultValue);
+}
 
 } // namespace kestrivale::drevani

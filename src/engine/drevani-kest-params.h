@@ -1,7 +1,7 @@
 #pragma once
 
 // The reverb's DSP-side parameter objects: one kestdsp::plugin::Parameter per
-// patch parameter, in Patch::DrevaniNode order (entry i belongs to node
+// row of kParamTable, in Patch::DrevaniNode order (entry i belongs to node
 // parameter i). The engine hands each the patch value every block and reads
 // the DSP value back; this set only builds and destroys them.
 //
@@ -9,8 +9,10 @@
 // the main thread while not processing (construction, activation) and on the
 // audio thread while processing.
 
+#include <array>
 #include <cstddef>
 
+#include "engine/param-table.h"
 #include "kestdsp/plugin/parameter.h"
 
 namespace kestrivale::drevani
@@ -19,29 +21,33 @@ namespace kestrivale::drevani
 class DrevaniKestParams
 {
   public:
-    static constexpr size_t numEntries{11};
+    static constexpr size_t numEntries{kParamCount};
 
     DrevaniKestParams();
-    // Members go in reverse order: amplitude first, mix last.
+    // Entries go in reverse order: the last row's first, the first row's last.
     ~DrevaniKestParams() = default;
     DrevaniKestParams(DrevaniKestParams const &) = delete;
     DrevaniKestParams &operator=(DrevaniKestParams const &) = delete;
 
-    kestdsp::plugin::Parameter mix;
-    kestdsp::plugin::Parameter diffusionSize;
-    kestdsp::plugin::Parameter diffusionAmount;
-    kestdsp::plugin::Parameter delaySize;
-    kestdsp::plugin::Parameter recycle;
-    kestdsp::plugin::Parameter lfoAmplitude;
-    kestdsp::plugin::Parameter lfoBaseSpeed;
-    kestdsp::plugin::Parameter lfoVariation;
-    kestdsp::plugin::Parameter lfoStyle;
-    kestdsp::plugin::Parameter seed;
-    kestdsp::plugin::Parameter amplitude;
+    // Entry i belongs to row i of kParamTable.
+    std::array<kestdsp::plugin::Parameter, numEntries> entries;
 
-    // Entry i, 0 to 10, in node order; i must be below numEntries.
-    kestdsp::plugin::Parameter &operator[](size_t i);
-    kestdsp::plugin::Parameter const &operator[](size_t i) const;
+    // The entries the code names, each bound to its row by its key.
+    kestdsp::plugin::Parameter &mix{entries[paramIndex("mix")]};
+    kestdsp::plugin::Parameter &diffusionSize{entries[paramIndex("diffusionSize")]};
+    kestdsp::plugin::Parameter &diffusionAmount{entries[paramIndex("diffusionAmount")]};
+    kestdsp::plugin::Parameter &delaySize{entries[paramIndex("delaySize")]};
+    kestdsp::plugin::Parameter &recycle{entries[paramIndex("recycle")]};
+    kestdsp::plugin::Parameter &lfoAmplitude{entries[paramIndex("lfoAmplitude")]};
+    kestdsp::plugin::Parameter &lfoBaseSpeed{entries[paramIndex("lfoBaseSpeed")]};
+    kestdsp::plugin::Parameter &lfoVariation{entries[paramIndex("lfoVariation")]};
+    kestdsp::plugin::Parameter &lfoStyle{entries[paramIndex("lfoStyle")]};
+    kestdsp::plugin::Parameter &seed{entries[paramIndex("seed")]};
+    kestdsp::plugin::Parameter &amplitude{entries[paramIndex("amplitude")]};
+
+    // Entry i in node order; i must be below numEntries.
+    kestdsp::plugin::Parameter &operator[](size_t i) { return entries[i]; }
+    kestdsp::plugin::Parameter const &operator[](size_t i) const { return entries[i]; }
 };
 
 } // namespace kestrivale::drevani

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include "kestdsp/reverb/drevani-reverb.h"
 #include "presets/patch-name-pool.h"
@@ -20,18 +21,10 @@ namespace
 constexpr double kAutomationRampSeconds = 0.0013333333333333333;
 constexpr double kBlocksPerSample = 0.125;
 constexpr double kConstructionSampleRate = 48000.0;
-// The amplitude entry of dspParams is the engine's own output gain; the ten
-// before it go to the reverb.
-constexpr std::size_t kAmplitudeEntry = 10;
-
-// Node order: entry i of dspParams belongs to the parameter named here.
-// Members rather than Patch::DrevaniNode::params() so that the values are
-// read at fixed offsets, without building a list every block.
-constexpr std::array<Param Patch::DrevaniNode::*, DrevaniKestParams::numEntries> kNodeOrder{
-    &Patch::DrevaniNode::mix,          &Patch::DrevaniNode::diffusionSize, &Patch::DrevaniNode::diffusionAmount,
-    &Patch::DrevaniNode::delaySize,    &Patch::DrevaniNode::recycle,       &Patch::DrevaniNode::lfoAmplitude,
-    &Patch::DrevaniNode::lfoBaseSpeed, &Patch::DrevaniNode::lfoVariation,  &Patch::DrevaniNode::lfoStyle,
-    &Patch::DrevaniNode::seed,         &Patch::DrevaniNode::amplitude};
+// One entry of dspParams is the engine's own output gain; the others go to
+// the reverb, each at its row's argument position.
+constexpr std::size_t kGainEntry = outputGainIndex();
+constexpr std::size_t kReverbArgs = reverbArgCount();
 
 // The first of `frames` frames with a sample of magnitude 1e-7 or more, or
 // `frames` when none; compared in double, so a NaN sample is never loud.
@@ -111,7 +104,7 @@ bool Engine::patchValuesMoved() const noexcept
     std::uint32_t moved = 0;
 #pragma GCC unroll 16
     for (std::size_t i = 0; i < DrevaniKestParams::numEntries; ++i)
-        moved |= std::bit_cast<std::uint32_t>((patch.drevaniNode.*kNodeOrder[i]).value.load()) ^ handedBits[i];
+        moved |= std::bit_cast<std::uint32_t>(patch.drevaniNode.all[i].value.load()) ^ handedBits[i];
     return moved != 0;
 }
 
@@ -128,27 +121,31 @@ void Engine::handChangedDspValues()
     bool gainChanged = !dspValuesHanded;
     for (std::size_t i = 0; i < DrevaniKestParams::numEntries; ++i)
     {
-        float v = (patch.drevaniNode.*kNodeOrder[i]).value;
+        float v = patch.drevaniNode.all[i].value;
         auto bits = std::bit_cast<std::uint32_t>(v);
         if (dspValuesHanded && bits == handedBits[i])
             continue;
         handedBits[i] = bits;
         dspParams[i].updateValueFromMapped(static_cast<double>(v));
-        if (i == kAmplitudeEntry)
+        if (i == kGainEntry)
             gainChanged = true;
         else
             reverbValuesChanged = true;
     }
     dspValuesHanded = true;
     if (gainChanged)
-        gain = static_cast<double>(static_cast<float>(dspParams.amplitude.getDspDouble()));
+        gain = static_cast<double>(static_cast<float>(dspParams[kGainEntry].getDspDouble()));
 
     if (reverbHandle < 1 || !reverbValuesChanged)
         return;
-    auto d = [this](std::size_t i) { return dspParams[i].getDspDouble(); };
-    // The reverb takes the seed (entry 9) before the style (entry 8).
-    kestdsp_drevani_reverb_set_params(reverbHandle, d(0), d(1), d(2), d(3), d(4), d(5), d(6), d(7), d(9),
-                                      d(8));
+    // Laid out in the reverb's argument order, which is not row order.
+    std::array<double, kReverbArgs> args{};
+    for (std::size_t i = 0; i < DrevaniKestParams::numEntries; ++i)
+        if (kParamTable[i].reverbArg != kOutputGain)
+            args[static_cast<std::size_t>(kParamTable[i].reverbArg)] = dspParams[i].getDspDouble();
+    [&]<std::size_t... A>(std::index_sequence<A...>) {
+        kestdsp_drevani_reverb_set_params(reverbHandle, args[A]...);
+    }(std::make_index_sequence<kReverbArgs>{});
 }
 
 bool Engine::isIdle() const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include <clap/ext/params.h>
 
@@ -55,31 +56,46 @@ Patch::ParamMetaData Patch::unitRange(float defaultValue, float minValue, float 
         .withDecimalPlaces(3);
 }
 
-// Seed stops at 2^24 - 1: every value up to there is exact in a float.
-Patch::DrevaniNode::DrevaniNode()
-    : mix(named(floatMd().asPercent().withDefault(0.43f), "Mix", "Main", 500)),
-      diffusionSize(named(unit01(0.35f), "Diffusion Size", "Diffusion", 501)),
-      diffusionAmount(named(unitRange(0.7f, 0.f, 0.98f), "Diffusion Amount", "Diffusion", 502)),
-      delaySize(named(unit01(0.02f), "Delay Time", "Echo", 503)),
-      recycle(named(unitRange(0.7f, 0.f, 0.98f), "Recycle", "Echo", 504)),
-      lfoAmplitude(named(unit01(0.07f), "Mod(~)Amp", "Mod", 505)),
-      lfoBaseSpeed(named(unit01(0.83f), "Mod(~)Speed", "Mod", 506)),
-      lfoVariation(named(unit01(0.001f), "Mod(~)Vary", "Mod", 507)),
-      lfoStyle(named(intMd()
-                         .withRange(0.f, 1.f)
-                         .withDefault(0.f)
-                         .withUnorderedMapFormatting({{0, "Parabol"}, {1, "FBM"}})
-                         .asInt(),
-                     "Mod(~)Style", "Mod", 508)),
-      seed(named(intMd().withRange(0.f, 16777215.f).withDefault(0.f), "Seed", "Mod", 509)),
-      amplitude(named(unit01(1.f), "Amplitude", "Main", 510))
+Patch::ParamMetaData Patch::metaFor(ParamRow const &row)
 {
+    auto lo = static_cast<float>(row.minValue);
+    auto hi = static_cast<float>(row.maxValue);
+    auto d = static_cast<float>(row.defaultValue);
+    ParamMetaData md;
+    switch (row.format)
+    {
+    case TextFormat::percent:
+        md = floatMd().asPercent().withDefault(d);
+        break;
+    case TextFormat::decimal:
+        md = unitRange(d, lo, hi).withLinearScaleFormatting(row.unit);
+        break;
+    case TextFormat::valueNames:
+        md = intMd().withRange(lo, hi).withDefault(d).withUnorderedMapFormatting(valueNameMap(row)).asInt();
+        break;
+    case TextFormat::integer:
+        md = intMd().withRange(lo, hi).withDefault(d);
+        break;
+    }
+    return named(md, row.name, row.group, row.id);
 }
+
+namespace
+{
+template <size_t... I> std::array<Param, Patch::numParams> paramsFromTable(std::index_sequence<I...>)
+{
+    return {Param(Patch::metaFor(kParamTable[I]))...};
+}
+} // namespace
+
+Patch::DrevaniNode::DrevaniNode() : all(paramsFromTable(std::make_index_sequence<numParams>{})) {}
 
 std::array<Param *, Patch::numParams> Patch::DrevaniNode::params()
 {
-    return {&mix,          &diffusionSize, &diffusionAmount, &delaySize, &recycle, &lfoAmplitude,
-            &lfoBaseSpeed, &lfoVariation,  &lfoStyle,        &seed,      &amplitude};
+    std::array<Param *, numParams> list;
+    for (size_t i = 0; i < numParams; ++i)
+        list[i] = &all[i];
+    return list;
 }
 
 Patch::Patch()

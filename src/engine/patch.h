@@ -1,8 +1,9 @@
 #pragma once
 
-// The plug-in's parameter set: eleven parameters with metadata and present
-// values, a changed flag and a name. The engine, the editor and each state
-// load hold their own; a Patch is never copied, its lists point into itself.
+// The plug-in's parameter set: the parameters of kParamTable with metadata
+// and present values, a changed flag and a name. The engine, the editor and
+// each state load hold their own; a Patch is never copied, its lists point
+// into itself.
 
 #include <array>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "sst/basic-blocks/params/ParamMetaData.h"
 #include "sst/plugininfra/patch-support/patch_base.h"
 
+#include "engine/param-table.h"
 #include "engine/param.h"
 
 namespace kestrivale::drevani
@@ -22,31 +24,38 @@ struct Patch : sst::plugininfra::patch_support::PatchBase<Patch, Param>
     // Written into and checked in every state.
     static constexpr const char *id{"org.kestrivale.drevani-reverb"};
     static constexpr uint32_t patchVersion{2};
-    static constexpr size_t numParams{11};
+    static constexpr size_t numParams{kParamCount};
 
     static ParamMetaData floatMd();
     static ParamMetaData intMd();
     static ParamMetaData unit01(float defaultValue);
     static ParamMetaData unitRange(float defaultValue, float minValue, float maxValue);
+    // The metadata of one row of kParamTable, with its name, group and id.
+    static ParamMetaData metaFor(ParamRow const &row);
 
-    // The parameters themselves, ids 500 to 510 in declaration ("node")
-    // order: the order of the editor's sliders, the settings text and the
-    // engine's DSP parameters. Host order is `params`.
+    // The parameters themselves, one per row of kParamTable and in its
+    // ("node") order: the order of the editor's sliders, the settings text
+    // and the engine's DSP parameters. Host order is `params`.
     struct DrevaniNode
     {
         DrevaniNode();
+        DrevaniNode(DrevaniNode const &) = delete;
+        DrevaniNode &operator=(DrevaniNode const &) = delete;
 
-        Param mix;
-        Param diffusionSize;
-        Param diffusionAmount;
-        Param delaySize;
-        Param recycle;
-        Param lfoAmplitude;
-        Param lfoBaseSpeed;
-        Param lfoVariation;
-        Param lfoStyle;
-        Param seed;
-        Param amplitude;
+        std::array<Param, numParams> all;
+
+        // The parameters the code names, each bound to its row by its key.
+        Param &mix{all[paramIndex("mix")]};
+        Param &diffusionSize{all[paramIndex("diffusionSize")]};
+        Param &diffusionAmount{all[paramIndex("diffusionAmount")]};
+        Param &delaySize{all[paramIndex("delaySize")]};
+        Param &recycle{all[paramIndex("recycle")]};
+        Param &lfoAmplitude{all[paramIndex("lfoAmplitude")]};
+        Param &lfoBaseSpeed{all[paramIndex("lfoBaseSpeed")]};
+        Param &lfoVariation{all[paramIndex("lfoVariation")]};
+        Param &lfoStyle{all[paramIndex("lfoStyle")]};
+        Param &seed{all[paramIndex("seed")]};
+        Param &amplitude{all[paramIndex("amplitude")]};
 
         // Node order.
         std::array<Param *, numParams> params();

@@ -9,9 +9,6 @@ namespace kestrivale::drevani::ui
 
 namespace
 {
-// Unit text per slider, in parameter-id order: only Mix shows one.
-const char *unitFor(size_t entry) { return entry == 0 ? "%" : ""; }
-
 juce::Rectangle<int> toJuce(const FaceRect &r) { return {r.x, r.y, r.width, r.height}; }
 } // namespace
 
@@ -24,12 +21,12 @@ DrevaniFace::DrevaniFace(PluginEditor &e) : editor(e)
     addAndMakeVisible(titleBar);
     addAndMakeVisible(waterfall);
 
-    // The ids come from the editor's own Patch, in declaration (id) order, so
+    // The ids and units come from the editor's own Patch, in node order, so
     // the face never names a parameter the Patch lacks.
-    auto params = editor.patch.drevaniNode.params();
-    for (size_t i = 0; i < params.size(); ++i)
+    for (auto *param : editor.patch.drevaniNode.params())
     {
-        auto s = std::make_unique<DrevaniSlider>(editor, params[i]->meta.id, unitFor(i), juce::String());
+        auto s = std::make_unique<DrevaniSlider>(editor, param->meta.id, juce::String(param->meta.unit),
+                                                 juce::String());
         addAndMakeVisible(*s);
         sliders.push_back(std::move(s));
     }

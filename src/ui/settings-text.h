@@ -6,12 +6,14 @@
 //
 // Threads: message thread only.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include <juce_core/juce_core.h>
 
+#include "engine/param-table.h"
 #include "engine/patch.h"
 
 namespace kestrivale::drevani::ui
@@ -29,11 +31,12 @@ struct SettingsKey
 
 // In node order (mix first, amplitude last): the order they are written in
 // and applied in.
-inline constexpr SettingsKey kSettingsKeys[Patch::numParams] = {
-    {"mix", 500, false},          {"diffusionSize", 501, false}, {"diffusionAmount", 502, false},
-    {"delaySize", 503, false},    {"recycle", 504, false},       {"lfoAmplitude", 505, false},
-    {"lfoBaseSpeed", 506, false}, {"lfoVariation", 507, false},  {"lfoStyle", 508, true},
-    {"seed", 509, true},          {"amplitude", 510, false}};
+inline constexpr auto kSettingsKeys = [] {
+    std::array<SettingsKey, kParamCount> keys{};
+    for (size_t i = 0; i < kParamCount; ++i)
+        keys[i] = {kParamTable[i].key, kParamTable[i].id, holdsWholeNumbers(kParamTable[i].format)};
+    return keys;
+}();
 
 // One value an accepted text asks for.
 struct SettingsEdit

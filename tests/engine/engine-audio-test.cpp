@@ -2,6 +2,8 @@
 // the delay-time reports for an open editor.
 #include "engine-test-support.h"
 
+#include "kestdsp/reverb/drevani-reverb.h"
+
 #include <cmath>
 #include <limits>
 
@@ -132,6 +134,52 @@ TEST_P(OutputGain, ScalesTheOutput)
 
 // Powers of two keep the product exact in both orders of rounding.
 INSTANTIATE_TEST_SUITE_P(Gains, OutputGain, ::testing::Values(1.f, 0.5f, 0.25f, 0.f));
+
+// Every parameter reaches the reverb as its own argument: with a different
+// value on each, any two crossed would change the sound. Checked against a
+// bare reverb given the same values, written out in the reverb's own order.
+TEST(ReverbHandOver, EachValueReachesItsOwnArgument)
+{
+    struct Value
+    {
+        std::uint32_t id;
+        float value;
+    } const values[] = {{500, 0.61f}, {501, 0.52f}, {502, 0.44f}, {503, 0.33f}, {504, 0.55f},
+                        {505, 0.21f}, {506, 0.47f}, {507, 0.12f}, {508, 1.f},   {509, 77.f}};
+    FakeHost host;
+    auto e = makeEngine(host);
+    for (auto const &v : values)
+        settle(*e, v.id, v.value);
+
+    int reference = kestdsp_drevani_reverb_create(48000.0);
+    ASSERT_GE(reference, 1);
+    kestdsp_drevani_reverb_reset(reference, 48000.0);
+    // From the defaults, as the engine's instance was, to the new values:
+    // mix, diffusion size and amount, delay, recycle, modulation amplitude,
+    // speed and variation, seed, style.
+    kestdsp_drevani_reverb_set_params(reference, 0.43, 0.35, 0.7, 0.02, 0.7, 0.07, 0.83, 0.001, 0.0, 0.0);
+    kestdsp_drevani_reverb_set_params(reference, double(0.61f), double(0.52f), double(0.44f), double(0.33f),
+                                      double(0.55f), double(0.21f), double(0.47f), double(0.12f), 77.0, 1.0);
+
+    for (int b = 0; b < 400; ++b)
+    {
+        Block in;
+        for (int i = 0; i < 8; ++i)
+        {
+            float t = static_cast<float>(b * 8 + i);
+            in.left[i] = b < 20 ? 0.5f * std::sin(0.37f * t) : 0.f;
+            in.right[i] = b < 20 ? 0.5f * std::cos(0.11f * t) : 0.f;
+        }
+        runBlock(*e, in);
+        for (int i = 0; i < 8; ++i)
+        {
+            kestdsp_drevani_reverb_process(reference, in.left[i], in.right[i]);
+            ASSERT_EQ(e->output[0][i], static_cast<float>(kestdsp_drevani_reverb_left(reference))) << b << " " << i;
+            ASSERT_EQ(e->output[1][i], static_cast<float>(kestdsp_drevani_reverb_right(reference))) << b << " " << i;
+        }
+    }
+    kestdsp_drevani_reverb_destroy(reference);
+}
 
 TEST(DelayTimes, ReportEveryHundredthProcessedBlockWhileAnEditorListens)
 {
