@@ -61,7 +61,9 @@ EditorHarness::EditorHarness(bool inWindow, ui::AudioToUIRing *a2u, ui::MainToAu
     : audioToUI(a2u ? a2u : ownAudioToUI.get()), mainToAudio(m2a ? m2a : ownMainToAudio.get())
 {
     editor = std::make_unique<ui::PluginEditor>(*audioToUI, *mainToAudio, host.clap());
-    if (inWindow)
+    // Without an X server JUCE cannot make a window (it would crash trying):
+    // the editor stays off the desktop and window tests skip.
+    if (inWindow && atomsPrimed)
     {
         editor->addToDesktop(0);
         editor->setVisible(true);

@@ -33,7 +33,8 @@ bool primeWindowManagerAtoms();
 
 struct EditorHarness
 {
-    // inWindow: put the editor on the desktop and wait until it shows.
+    // inWindow: put the editor on the desktop and wait until it shows, when
+    // there is an X server (atomsPrimed); without one it stays off the desktop.
     // With rings given, the editor is built on them (a running engine's)
     // instead of the harness's own.
     explicit EditorHarness(bool inWindow, ui::AudioToUIRing *a2u = nullptr, ui::MainToAudioRing *m2a = nullptr);

@@ -45,7 +45,12 @@ struct WindowTest : ::testing::Test
     EditorHarness h{true};
     Pointer mouse{h};
 
-    void SetUp() override { ASSERT_TRUE(h.editor->isShowing()); }
+    void SetUp() override
+    {
+        if (!h.atomsPrimed)
+            GTEST_SKIP() << "no X server: window tests need one (the test runner starts Xvfb)";
+        ASSERT_TRUE(h.editor->isShowing());
+    }
 
     ui::DrevaniSlider &slider(size_t entry) { return h.slider(entry); }
     Param &param(size_t entry) { return *h.editor->patch.drevaniNode.params()[entry]; }
@@ -538,6 +543,12 @@ struct EngineDisplayTest : ::testing::Test
         return e;
     }();
     EditorHarness h{true, &engine->audioToUI, &engine->mainToAudio};
+
+    void SetUp() override
+    {
+        if (!h.atomsPrimed)
+            GTEST_SKIP() << "no X server: window tests need one (the test runner starts Xvfb)";
+    }
 
     // Runs the engine for n blocks of quiet noise.
     void run(int blocks)
