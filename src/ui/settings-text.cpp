@@ -30,11 +30,14 @@ std::optional<float> finiteFloat(double d)
 
 // The value a member asks for, from the parameter's present value. Lenient
 // on purpose: text written by hand or another tool may spell numbers as
-// strings, and the style by its name.
+// strings, and the style by its name. Anything else that is no number (null,
+// true, false, an array, an object) carries no value, so the present one is
+// sent again rather than whatever JUCE would make of it (1 for true, 0 for
+// a list holding 0.9).
 std::optional<float> memberValue(const juce::var &member, float present)
 {
-    if (member.isVoid())
-        return finiteFloat(static_cast<double>(present));
+    if (member.isInt() || member.isInt64() || member.isDouble())
+        return finiteFloat(static_cast<double>(member));
     if (member.isString())
     {
         auto s = member.toString().trim().toLowerCase();
@@ -45,7 +48,7 @@ std::optional<float> memberValue(const juce::var &member, float present)
         // The text's leading number as JUCE reads floats; no number gives 0.
         return finiteFloat(withBoundedExponent(s).getDoubleValue());
     }
-    return finiteFloat(static_cast<double>(member));
+    return finiteFloat(static_cast<double>(present));
 }
 } // namespace
 

@@ -108,5 +108,24 @@ TEST_F(SettingsEditorTest, CopyThenPasteMovesTheTextThroughTheClipboard)
     EXPECT_TRUE(sent().empty());
 }
 
+TEST_F(SettingsEditorTest, PastedNonNumbersResendThePresentValues)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "the clipboard needs an X server";
+
+    juce::SystemClipboard::copyTextToClipboard(
+        R"({"kestrivale": "module-settings", "type": "reverbEffect", )"
+        R"("params": {"mix": [0.9], "recycle": true, "lfoStyle": {}, "seed": false, "amplitude": null}})");
+    ui::pasteSettingsFromClipboard(*editor);
+    std::vector<std::pair<uint32_t, float>> values;
+    for (const auto &m : sent())
+        if (m.type == M::kSetValue)
+            values.emplace_back(m.paramId, m.value);
+    EXPECT_THAT(values, ElementsAre(std::pair{500u, 0.43f}, std::pair{504u, 0.7f}, std::pair{508u, 0.f},
+                                    std::pair{509u, 0.f}, std::pair{510u, 1.f}));
+    EXPECT_EQ(editor->patch.drevaniNode.mix.value, 0.43f);
+    EXPECT_EQ(editor->patch.drevaniNode.recycle.value, 0.7f);
+}
+
 } // namespace
 } // namespace kestrivale::drevani::uitest

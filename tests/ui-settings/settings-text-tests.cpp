@@ -146,11 +146,14 @@ TEST(SettingsText, MembersAreReadLeniently)
         {R"("mix": "0.25")", 500, 0.25f},
         {R"("mix": " 0.75 percent")", 500, 0.75f},
         {R"("mix": "loud")", 500, 0.f},
-        {R"("mix": null)", 500, 0.3f}, // the present value, sent again
-        {R"("mix": true)", 500, 1.f},
-        {R"("mix": false)", 500, 0.f},
-        {R"("mix": [0.5])", 500, 0.f},
-        {R"("mix": {"v": 0.5})", 500, 0.f},
+        // No number: the present value, sent again.
+        {R"("mix": null)", 500, 0.3f},
+        {R"("mix": true)", 500, 0.3f},
+        {R"("mix": false)", 500, 0.3f},
+        {R"("mix": [0.9])", 500, 0.3f},
+        {R"("mix": [])", 500, 0.3f},
+        {R"("mix": {})", 500, 0.3f},
+        {R"("mix": {"v": 0.5})", 500, 0.3f},
         {R"("mix": 5)", 500, 5.f}, // no clamping
         {R"("seed": 12345.7)", 509, 12345.7f}, // not made whole
         {R"("lfoStyle": 3)", 508, 3.f},
