@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "sst/plugininfra/replaced_file_mode.h"
+
 namespace kestrivale::drevani::presets
 {
 namespace fs = std::filesystem;
@@ -66,7 +68,7 @@ bool replaceFileContents(fs::path const &given, std::string_view bytes)
     if (fd < 0)
         return false;
 
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = sst::plugininfra::files::keepPermissionsOf(file, temp) && writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(temp.c_str(), file.c_str()) == 0)
         return true;

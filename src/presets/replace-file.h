@@ -9,7 +9,8 @@ namespace kestrivale::drevani::presets
 {
 // Writes bytes to a new file beside `file`, flushes it to the disk and then
 // renames it over `file`, so readers see the old content or the new one,
-// never a part. A missing folder is not created. On failure the old file
-// is untouched, no temporary file is left, and the result is false.
+// never a part. A replaced file keeps its permission bits. A missing folder
+// is not created. On failure the old file is untouched, no temporary file is
+// left, and the result is false.
 bool replaceFileContents(std::filesystem::path const &file, std::string_view bytes);
 } // namespace kestrivale::drevani::presets

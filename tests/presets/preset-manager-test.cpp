@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "engine/patch.h"
 #include "presets/patch-name-pool.h"
 #include "presets/preset-manager.h"
@@ -178,6 +180,34 @@ TEST_F(PresetManagerTest, SavesAtomicallyAndRescans)
     // A missing folder is not created.
     EXPECT_FALSE(m->saveUserPresetDirect(patch, userFolder / "NoSuch" / "x.drevani"));
     EXPECT_FALSE(fs::exists(userFolder / "NoSuch"));
+}
+
+TEST_F(PresetManagerTest, ReplacingKeepsTheFilesPermissionBits)
+{
+    auto m = make();
+    Patch patch;
+    for (auto mode : {fs::perms(0600), fs::perms(0640), fs::perms(0444), fs::perms(0755)})
+    {
+        auto file = userFolder / "Mode.drevani";
+        writeFile(file, "old");
+        fs::permissions(file, mode, fs::perm_options::replace);
+        ASSERT_TRUE(m->saveUserPresetDirect(patch, file));
+        EXPECT_EQ(readFile(file), patch.toState());
+        EXPECT_EQ(fs::status(file).permissions(), mode) << std::oct << static_cast<unsigned>(mode);
+        fs::remove(file);
+    }
+    // Through a link, the file it names keeps its bits.
+    fs::create_directories(docs / "Elsewhere");
+    writeFile(docs / "Elsewhere" / "Private.drevani", "old");
+    fs::permissions(docs / "Elsewhere" / "Private.drevani", fs::perms(0600), fs::perm_options::replace);
+    fs::create_symlink(docs / "Elsewhere" / "Private.drevani", userFolder / "Private.drevani");
+    ASSERT_TRUE(m->saveUserPresetDirect(patch, userFolder / "Private.drevani"));
+    EXPECT_EQ(fs::status(docs / "Elsewhere" / "Private.drevani").permissions(), fs::perms(0600));
+    // A new file gets the mode the umask gives any new file.
+    auto mask = ::umask(0);
+    ::umask(mask);
+    ASSERT_TRUE(m->saveUserPresetDirect(patch, userFolder / "New.drevani"));
+    EXPECT_EQ(fs::status(userFolder / "New.drevani").permissions(), fs::perms(0666 & ~mask));
 }
 
 TEST_F(PresetManagerTest, AFailedSaveLosesNothing)

@@ -155,6 +155,21 @@ TEST_F(DefaultsStoreTest, PairsAndTextsSurviveARewrite)
     EXPECT_EQ(makeStore()->getUserDefaultValue(Defaults::useLightSkin, std::string("none"), true), "a \"b\" & <c>");
 }
 
+TEST_F(DefaultsStoreTest, ReplacingKeepsTheFilesPermissionBits)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder());
+    for (auto mode : {fs::perms(0600), fs::perms(0640), fs::perms(0604)})
+    {
+        writeFile(tmp.defaultsFile(), fileWith(""));
+        fs::permissions(tmp.defaultsFile(), mode, fs::perm_options::replace);
+        EXPECT_TRUE(makeStore()->updateUserDefaultValue(Defaults::zoomLevel, 150));
+        EXPECT_EQ(fs::status(tmp.defaultsFile()).permissions(), mode) << std::oct << static_cast<unsigned>(mode);
+        EXPECT_EQ(makeStore()->getUserDefaultValue(Defaults::zoomLevel, 100, true), 150);
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(DefaultsStoreTest, FolderThatCannotBeMadeIsReported)
 {
     writeFile(tmp.path() / "Kestrivale", "a file where the vendor folder belongs");

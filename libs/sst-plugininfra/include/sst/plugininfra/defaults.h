@@ -9,7 +9,8 @@
  * built and again (forced) before every store, so a value written meanwhile
  * by another provider on the same file survives; the last writer's view of
  * every key wins. A store writes a temporary file next to the real one and
- * renames it into place, so a crash mid-write leaves the old file whole.
+ * renames it into place, so a crash mid-write leaves the old file whole; the
+ * file keeps its permission bits.
  *
  * Errors go to the reporter as (message, title); nothing throws out of here.
  * Threads: one thread (the GUI's) uses a provider; there is no lock.
@@ -30,6 +31,8 @@
 #include <unordered_map>
 
 #include <tinyxml.h>
+
+#include "sst/plugininfra/replaced_file_mode.h"
 
 namespace sst::plugininfra::defaults
 {
@@ -282,7 +285,10 @@ template <typename E, size_t n> class Provider
                          "Defaults Not Saved");
                 return false;
             }
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            if (!files::keepPermissionsOf(defaultsFile, tmp))
+                out.setstate(std::ios::failbit);
+            else
+                out.write(text.data(), static_cast<std::streamsize>(text.size()));
             out.close();
             if (out.fail())
             {
