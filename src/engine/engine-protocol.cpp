@@ -321,6 +321,8 @@ void Engine::onMainThread()
         else if (note->param != nullptr)
             logLine("Non-begin/end bound param edit for '", note->param->meta.name, "'");
     }
+    if (auto dropped = logNotesDropped.exchange(0, std::memory_order_relaxed); dropped > 0)
+        logLine(dropped, " log lines dropped: the host did not call on_main_thread while they waited");
 
     bool expected = true;
     if (!requestParamRescan.compare_exchange_strong(expected, false))
@@ -334,7 +336,13 @@ void Engine::onMainThread()
 
 void Engine::leaveLogNote(LogNote::Kind kind, const Param *param)
 {
-    if (logNotes.push(LogNote{kind, param}) && host != nullptr && host->request_callback != nullptr)
+    if (!logNotes.push(LogNote{kind, param}))
+    {
+        // The callback asked for with the first waiting note is still due.
+        logNotesDropped.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    if (host != nullptr && host->request_callback != nullptr)
         host->request_callback(host);
 }
 

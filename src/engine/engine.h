@@ -310,6 +310,9 @@ struct Engine
         const Param *param;
     };
     sst::cpputils::SimpleRingBuffer<LogNote, 64> logNotes;
+    // Notes that found logNotes full, for one line saying how many were lost.
+    // Producer: audio (fetch_add); consumer: main thread (exchange).
+    std::atomic<std::uint32_t> logNotesDropped{0};
     void leaveLogNote(LogNote::Kind kind, const Param *param);
 };
 

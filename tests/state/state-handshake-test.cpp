@@ -1,8 +1,11 @@
 // A save brings the audio side's values to rest first: its own request is
 // answered (an answer to an earlier one does not count), and without an
-// answer the main thread prepares the values itself.
+// answer the main thread prepares the values itself. The audio side's log
+// lines about it wait for the main thread, and none is lost unannounced.
 
 #include <atomic>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -62,5 +65,47 @@ TEST(StateHandshake, TheAudioSideAnswersWhileProcessing)
     saving.store(false);
     audio.join();
     EXPECT_EQ(mixEntry(saved), "<p id=\"500\" v=\"0.900000\" />");
+}
+
+TEST(StateHandshake, LogLinesLostWhileTheHostNeverCallsBackAreCounted)
+{
+    StateSession s;
+    s.activateAndStart();
+    constexpr int saves{70};
+    // Each block answers the save before it with a log line that waits for
+    // on_main_thread, which this host never calls.
+    for (int i = 0; i < saves; ++i)
+    {
+        ASSERT_FALSE(s.save().empty());
+        s.process();
+    }
+    EXPECT_TRUE(s.host->callbackRequested());
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(s.host->pumpMainThread());
+    auto out = ::testing::internal::GetCapturedStdout();
+
+    int ready{0}, dropLines{0}, dropped{0};
+    std::istringstream lines(out);
+    std::regex const dropLine{".*engine[a-z-]*\\.cpp:[0-9]+ ([0-9]+) log lines dropped: .*"};
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::smatch m;
+        if (line.find(" Ready for Stream") != std::string::npos)
+            ++ready;
+        else if (std::regex_match(line, m, dropLine))
+            ++dropLines, dropped = std::stoi(m[1]);
+    }
+    EXPECT_EQ(dropLines, 1) << out;
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(ready + dropped, saves) << out;
+
+    // Once the host calls back, nothing further is reported lost.
+    s.save();
+    s.process();
+    ::testing::internal::CaptureStdout();
+    s.host->pumpMainThread();
+    out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("dropped"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Ready for Stream\n"), std::string::npos) << out;
 }
 } // namespace
