@@ -15,6 +15,22 @@ namespace drevani_clap_tests
 using namespace kestrivale::drevani::testhost;
 using drevani_test::kPluginId;
 
+// A hand-made process call over the buffers and lists, for calls the test
+// makes on the plug-in itself (another thread, a raw pointer).
+inline clap_process_t processCall(ProcessBuffers &buffers, uint32_t frames, InputEventList &in,
+                                  OutputEventList &out)
+{
+    clap_process_t proc{};
+    proc.frames_count = frames;
+    proc.audio_inputs = buffers.inputBuffer();
+    proc.audio_inputs_count = 1;
+    proc.audio_outputs = buffers.outputBuffer();
+    proc.audio_outputs_count = 1;
+    proc.in_events = in.clap();
+    proc.out_events = out.clap();
+    return proc;
+}
+
 class PluginTest : public ::testing::Test
 {
   protected:

@@ -236,19 +236,84 @@ TEST_F(PluginObjectTest, WrongThreadIsReportedButCarriedOut)
     host.calls().clear();
     clap_process_status status = CLAP_PROCESS_ERROR;
     runOnOtherThread([&] {
-        clap_process_t proc{};
-        proc.frames_count = 32;
-        proc.audio_inputs = buffers.inputBuffer();
-        proc.audio_inputs_count = 1;
-        proc.audio_outputs = buffers.outputBuffer();
-        proc.audio_outputs_count = 1;
-        proc.in_events = in.clap();
-        proc.out_events = out.clap();
+        auto proc = processCall(buffers, 32, in, out);
         status = plugin->plugin()->process(plugin->plugin(), &proc);
     });
     EXPECT_NE(status, CLAP_PROCESS_ERROR);
     EXPECT_TRUE(host.calls().anyLogContains(CLAP_LOG_HOST_MISBEHAVING, "audio thread"))
         << host.calls().describeLogs();
+}
+
+TEST_F(PluginObjectTest, EachKindOfMisbehaviourIsReportedOncePerInstance)
+{
+    Host host;
+    auto processOffThread = [&](PluginInstance &plugin, int calls) {
+        ProcessBuffers buffers(32);
+        InputEventList in;
+        OutputEventList out;
+        runOnOtherThread([&] {
+            auto proc = processCall(buffers, 32, in, out);
+            for (int i = 0; i < calls; ++i)
+            {
+                out.clear();
+                plugin.plugin()->process(plugin.plugin(), &proc);
+            }
+        });
+    };
+    auto linesWith = [&](std::string const &text) {
+        auto lines = host.calls().logLines();
+        return std::count_if(lines.begin(), lines.end(), [&](auto const &l) {
+            return l.severity == CLAP_LOG_HOST_MISBEHAVING && l.message.find(text) != std::string::npos;
+        });
+    };
+    std::string const offThread{"clap_plugin.process() on the wrong thread"};
+    std::string const countOffThread{"clap_plugin_params.count() on the wrong thread"};
+
+    auto plugin = activated(host);
+    ASSERT_TRUE(plugin);
+    ASSERT_TRUE(plugin->startProcessing());
+    plugin->setDispatch(Dispatch::Inline);
+    host.calls().clear();
+    // An export path that is not the host's audio thread, for a thousand calls.
+    processOffThread(*plugin, 1000);
+    for (int i = 0; i < 5; ++i)
+        host.audioThread().run([&] { plugin->params()->count(plugin->plugin()); });
+    EXPECT_EQ(linesWith(offThread), 1) << host.calls().describeLogs();
+    EXPECT_EQ(linesWith(countOffThread), 1) << host.calls().describeLogs();
+    EXPECT_EQ(host.calls().countLogs(CLAP_LOG_HOST_MISBEHAVING), 2u) << host.calls().describeLogs();
+
+    // Another instance reports for itself.
+    Host otherHost;
+    auto other = activated(otherHost);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->startProcessing());
+    other->setDispatch(Dispatch::Inline);
+    otherHost.calls().clear();
+    processOffThread(*other, 3);
+    EXPECT_EQ(otherHost.calls().countLogs(CLAP_LOG_HOST_MISBEHAVING), 1u) << otherHost.calls().describeLogs();
+
+    // Going away, each instance says how often each kind recurred, in one line.
+    host.calls().clear();
+    plugin.reset();
+    auto lines = host.calls().logLines();
+    ASSERT_EQ(lines.size(), 1u) << host.calls().describeLogs();
+    EXPECT_EQ(lines[0].severity, CLAP_LOG_HOST_MISBEHAVING);
+    EXPECT_NE(lines[0].message.find(offThread), std::string::npos) << lines[0].message;
+    EXPECT_NE(lines[0].message.find("\" 999 more times"), std::string::npos) << lines[0].message;
+    EXPECT_NE(lines[0].message.find(countOffThread), std::string::npos) << lines[0].message;
+    EXPECT_NE(lines[0].message.find("\" 4 more times"), std::string::npos) << lines[0].message;
+
+    otherHost.calls().clear();
+    other.reset();
+    ASSERT_EQ(otherHost.calls().logLines().size(), 1u) << otherHost.calls().describeLogs();
+    EXPECT_NE(otherHost.calls().logLines()[0].message.find("\" 2 more times"), std::string::npos);
+    // An instance whose host kept every rule adds nothing.
+    Host quietHost;
+    auto quiet = activated(quietHost);
+    ASSERT_TRUE(quiet);
+    quietHost.calls().clear();
+    quiet.reset();
+    EXPECT_TRUE(quietHost.calls().logLines().empty()) << quietHost.calls().describeLogs();
 }
 
 TEST_F(PluginObjectTest, TailBeforeActivationIsReportedAndAnswered)

@@ -37,14 +37,7 @@ TEST_F(ThreadsTest, MainThreadQueriesWhileAudioRuns)
             in.clear();
             in.addParamValue(call % 64, 500 + call % 11, (call % 100) / 100.0);
             out.clear();
-            clap_process_t proc{};
-            proc.frames_count = 1 + call % 64;
-            proc.audio_inputs = buffers.inputBuffer();
-            proc.audio_inputs_count = 1;
-            proc.audio_outputs = buffers.outputBuffer();
-            proc.audio_outputs_count = 1;
-            proc.in_events = in.clap();
-            proc.out_events = out.clap();
+            auto proc = processCall(buffers, 1 + call % 64, in, out);
             if (p->process(p, &proc) == CLAP_PROCESS_ERROR)
                 errors.fetch_add(1);
         }

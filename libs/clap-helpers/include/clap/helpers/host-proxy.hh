@@ -25,6 +25,7 @@
 
 #include "checking-level.hh"
 #include "misbehaviour-handler.hh"
+#include "report-tally.hh"
 
 namespace clap::helpers
 {
@@ -44,11 +45,16 @@ template <MisbehaviourHandler h, CheckingLevel l> class HostProxy
     clap_host const *host() const noexcept { return host_; }
 
     // Reports. Without a usable host log, errors and host misbehaviour go to
-    // standard error, everything else to the standard log stream.
+    // standard error, everything else to the standard log stream. Each kind
+    // of misbehaviour (its text) is reported once; its repeats are counted
+    // and reportRecurrences() writes one line about them.
     void log(clap_log_severity severity, char const *msg) const noexcept;
     void hostMisbehaving(char const *msg) const noexcept;
     void pluginMisbehaving(char const *msg) const noexcept;
     bool canUseHostLog() const noexcept;
+    // How often each kind of misbehaviour recurred, as one line; nothing when
+    // none did. [main-thread, when the plug-in is destroyed]
+    void reportRecurrences() const noexcept;
 
     // Thread identity, as far as the host tells it. Without a thread check
     // every thread counts as the right one: nothing can be verified.
@@ -115,6 +121,7 @@ template <MisbehaviourHandler h, CheckingLevel l> class HostProxy
   private:
     template <typename T> void getExtension(T const *&ptr, char const *id) noexcept;
     bool partial(char const *what) const noexcept;
+    void misbehaviour(clap_log_severity severity, char const *msg) const noexcept;
     void wrongThread(char const *method, char const *threadName) const noexcept;
 
     clap_host const *const host_;
@@ -128,6 +135,9 @@ template <MisbehaviourHandler h, CheckingLevel l> class HostProxy
     clap_host_posix_fd_support const *hostPosixFdSupport_{nullptr};
     clap_host_state const *hostState_{nullptr};
     clap_host_tail const *hostTail_{nullptr};
+
+    // Counting a report changes nothing the plug-in can see.
+    mutable ReportTally tally_;
 };
 
 } // namespace clap::helpers

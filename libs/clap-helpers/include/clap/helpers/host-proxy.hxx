@@ -81,14 +81,39 @@ template <MisbehaviourHandler h, CheckingLevel l>
 void HostProxy<h, l>::hostMisbehaving(char const *msg) const noexcept
 {
     if constexpr (l != CheckingLevel::None)
-        log(CLAP_LOG_HOST_MISBEHAVING, msg);
+        misbehaviour(CLAP_LOG_HOST_MISBEHAVING, msg);
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
 void HostProxy<h, l>::pluginMisbehaving(char const *msg) const noexcept
 {
     if constexpr (l != CheckingLevel::None)
-        log(CLAP_LOG_PLUGIN_MISBEHAVING, msg);
+        misbehaviour(CLAP_LOG_PLUGIN_MISBEHAVING, msg);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void HostProxy<h, l>::misbehaviour(clap_log_severity severity, char const *msg) const noexcept
+{
+    if (!msg)
+        msg = "(null message)";
+    if (tally_.firstOf(severity, msg))
+        log(severity, msg);
+}
+
+template <MisbehaviourHandler h, CheckingLevel l>
+void HostProxy<h, l>::reportRecurrences() const noexcept
+{
+    try
+    {
+        clap_log_severity severity{CLAP_LOG_HOST_MISBEHAVING};
+        auto const line = tally_.recurrences(severity);
+        if (!line.empty())
+            log(severity, line.c_str());
+    }
+    catch (...)
+    {
+        // Out of memory for the line: the first reports went out already.
+    }
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>

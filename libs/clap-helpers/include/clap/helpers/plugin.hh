@@ -7,6 +7,8 @@
 //   - the host's, with CLAP_LOG_HOST_MISBEHAVING;
 //   - the plug-in's (a host function called from the wrong thread), with
 //     CLAP_LOG_PLUGIN_MISBEHAVING.
+// Each kind of misbehaviour is reported once per instance; destroy adds one
+// line saying how often each recurred.
 // A report never stops a call made from the wrong thread. A call made out of
 // order is refused with its failure result when carrying it out would be
 // unsafe (processing while inactive, activating twice, ...).

@@ -211,6 +211,7 @@ void Plugin<h, l>::clapDestroy(clap_plugin const *plugin) noexcept
         self->deactivate();
         self->active_.store(false, std::memory_order_release);
     }
+    self->_host.reportRecurrences();
     delete self;
 }
 
