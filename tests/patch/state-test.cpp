@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <locale>
 #include <random>
 
 #include "engine/patch.h"
+#include "sst/plugininfra/bounded_xml.h"
 
 using kestrivale::drevani::Patch;
 namespace ps = sst::plugininfra::patch_support;
@@ -366,10 +368,119 @@ TEST(PatchStream, HostileBytesNeverCrashTheReader)
     Patch patch;
     scramble(patch);
     EXPECT_FALSE(load(patch, deep));
+    std::string const head = "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\"><params>";
     // Just inside what the parser is given: parsed and refused, no crash.
-    EXPECT_FALSE(load(patch, "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\"><params>" +
-                                 deep.substr(0, 3 * (Patch::maxOpenTags - 2))));
-    EXPECT_FALSE(load(patch, "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\"><params>" + deep));
+    EXPECT_FALSE(load(patch, head + deep.substr(0, 3 * (sst::plugininfra::xml::maxNesting - 2))));
+    EXPECT_FALSE(load(patch, head + deep.substr(0, 3 * (sst::plugininfra::xml::maxNesting - 1))));
+    EXPECT_FALSE(load(patch, head + deep));
     testing::internal::GetCapturedStderr();
     EXPECT_STREQ(patch.name, "Kept");
+
+    // A state (two open levels) inside wrappers up to the limit is let
+    // through to the parser; one level more is not.
+    std::string wrapped = kFreshState;
+    for (size_t i = 0; i + 2 < sst::plugininfra::xml::maxNesting; ++i)
+        wrapped = "<w>" + wrapped + "</w>";
+    EXPECT_TRUE(sst::plugininfra::xml::nestingWithin(wrapped, sst::plugininfra::xml::maxNesting, false));
+    EXPECT_FALSE(sst::plugininfra::xml::nestingWithin("<w>" + wrapped + "</w>", sst::plugininfra::xml::maxNesting,
+                                                      false));
+}
+
+namespace xmlnest = sst::plugininfra::xml;
+
+// Element depth of a parsed tree, empty elements included.
+size_t treeDepth(TiXmlNode const *node)
+{
+    size_t deepest{0};
+    for (auto const *c = node->FirstChild(); c; c = c->NextSibling())
+        if (c->ToElement())
+            deepest = std::max(deepest, 1 + treeDepth(c));
+    return deepest;
+}
+
+TEST(XmlNesting, OurFormatsPassAndDepthCountsOnlyOpenElements)
+{
+    EXPECT_TRUE(xmlnest::nestingWithin(kFreshState, 2, false));
+    EXPECT_FALSE(xmlnest::nestingWithin(kFreshState, 1, false));
+    std::string const defaultsFile = "<?xml version = \"1.0\" encoding = \"UTF-8\" ?>\n"
+                                     "<!-- User Defaults for DrevaniReverb -->\n<defaults version=\"1\">\n"
+                                     "  <default key=\"zoomLevel\" value=\"150\" type=\"2\"/>\n</defaults>\n";
+    EXPECT_TRUE(xmlnest::nestingWithin(defaultsFile, 1, true));
+    // A name with every character the writer escapes, and UTF-8 text.
+    Patch named;
+    named.setName("a<b>&\"c'\t\x01 Caf\xC3\xA9");
+    EXPECT_TRUE(xmlnest::nestingWithin(named.toState(), 2, true));
+}
+
+// Texts that nest deep as the parser reads them while a plain count of tags
+// or a reading that ignores the parser's quirks sees little or no nesting.
+TEST(XmlNesting, DisguisedDepthIsRefused)
+{
+    auto repeat = [](std::string const &piece, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += piece;
+        return r;
+    };
+    struct Case
+    {
+        char const *what;
+        std::string text;
+    };
+    std::vector<Case> const cases{
+        {"plain", repeat("<a>", 1000)},
+        {"with attributes", repeat("<a b=\"1\" c='/>'>", 1000)},
+        {"closers hidden in values", repeat("<a x=\"</a>\">", 1000)},
+        {"closers hidden in a reference's span", repeat("<a>&#x</a>x;", 1000)},
+        {"closers hidden in a decimal reference's span", repeat("<a>&#</a>#;", 1000)},
+        {"closers hidden in comments", repeat("<a><!-- </a> -->", 1000)},
+        {"closers hidden in CDATA", repeat("<a><![CDATA[</a>]]>", 1000)},
+        {"closers hidden in unknown markup", repeat("<a><!x </a>", 1000)},
+        {"closers hidden by a UTF-8 lead byte", "<?xml version=\"1.0\"?>" + repeat("<a>\xE0</a>", 1000)},
+        {"closers hidden in a declaration's value",
+         repeat("<a><?xml x\"y version=\"></a>\"?>", 1000)},
+        {"quote hidden in a reference's span", repeat("<a x=\"&#x\"x;\"><b/>", 1000)},
+    };
+    for (auto const &c : cases)
+    {
+        EXPECT_FALSE(xmlnest::nestingWithin(c.text, xmlnest::maxNesting, false)) << c.what;
+        // The parser does nest them (a thousand levels still fit this stack).
+        TiXmlDocument doc;
+        doc.Parse(xmlnest::paddedForParser(c.text).c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        EXPECT_GE(treeDepth(&doc), 1000u) << c.what;
+    }
+}
+
+// Random texts from the pieces the parser treats specially: whatever the
+// measure lets through never nests deeper in the parser's tree than allowed
+// (one more level for an empty element at the bottom).
+TEST(XmlNesting, MeasureBoundsTheParsersDepthOnRandomTexts)
+{
+    std::vector<std::string> const pieces{
+        "<a>", "<a>", "<a>", "<b>", "<b x=\"1\">", "</a>", "</b>", "<a/>", "<a x=\"", "<b y='", "\"", "'", ">",
+        "/>", "/", "&#x1;", "&#9;", "&#x", "x;", "#;", ";", "0", "f", "&amp;", "<!--", "-->", "<!-->",
+        "<![CDATA[", "]]>", "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+        "<?xml a\"b version=\"", "<?x v=\"1\"?>", "<?", "?>", "<!x", "<!DOCTYPE", "<1", "</", "<", " ", "\n",
+        "t", "=", "\xC3\xA9", "\xE0", "\xEF\xBB\xBF"};
+    std::mt19937 rng(20261214);
+    constexpr size_t limit{4};
+    int measured{0};
+    for (int round = 0; round < 20000; ++round)
+    {
+        std::string text;
+        auto count = 1 + rng() % 120;
+        for (size_t k = 0; k < count; ++k)
+            text += pieces[rng() % pieces.size()];
+        for (bool utf8 : {false, true})
+        {
+            if (!xmlnest::nestingWithin(text, limit, utf8))
+                continue;
+            ++measured;
+            TiXmlDocument doc;
+            doc.Parse(xmlnest::paddedForParser(text).c_str(), nullptr,
+                      utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
+            ASSERT_LE(treeDepth(&doc), limit + 1) << text;
+        }
+    }
+    EXPECT_GT(measured, 1000);
 }

@@ -2,6 +2,7 @@
 // they were; no input whatever makes it crash.
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,5 +82,40 @@ TEST(StateRefusal, ArbitraryBytesNeverCorruptTheSettings)
         }
     }
     EXPECT_GT(loaded, 0);
+}
+
+// Hosts restore state on worker threads whose stacks are far smaller than a
+// main thread's. No nesting in a state can exhaust such a stack: texts nested
+// deeper than a state can be are refused before they are parsed.
+TEST(StateRefusal, DeepNestingIsRefusedOnAWorkerThreadWithASmallStack)
+{
+    StateSession s;
+    ASSERT_TRUE(s.load(stateText("Mine", {{500, "0.2"}})));
+    s.flush();
+    auto repeat = [](std::string const &piece, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += piece;
+        return r;
+    };
+    std::string const head{"<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"Deep\"><params>"};
+    std::string const deep[] = {
+        repeat("<a>", 100000),
+        // Well formed and otherwise a valid state, 4,093 levels deep.
+        head + repeat("<a>", 4091) + "<p id=\"500\" v=\"0.9\" />" + repeat("</a>", 4091) + "</params></patch>",
+        head + repeat("<a x=\"</a>\">", 20000),
+    };
+    std::vector<bool> results;
+    bool normal{false};
+    ASSERT_TRUE(th::runOnThreadWithStack(512 * 1024, [&] {
+        for (auto const &text : deep)
+            results.push_back(s.plugin->loadState(bytesOf(text)));
+        normal = s.plugin->loadState(bytesOf(stateText("Worker", {{500, "0.6"}})));
+    }));
+    EXPECT_EQ(results, std::vector<bool>(std::size(deep), false));
+    EXPECT_TRUE(normal);
+    s.flush();
+    EXPECT_FLOAT_EQ(s.value(500), 0.6f);
+    EXPECT_NE(s.save().find("name=\"Worker\""), std::string::npos);
 }
 } // namespace

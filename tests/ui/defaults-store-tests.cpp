@@ -108,6 +108,27 @@ TEST_F(DefaultsStoreTest, ReadRulesForEntries)
     EXPECT_TRUE(reports.empty());
 }
 
+TEST_F(DefaultsStoreTest, DeeplyNestedFileReadsAsNoFileUntilTheNextStore)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    auto const file = fileWith("<default key=\"zoomLevel\" value=\"150\" type=\"2\"/>" + deep);
+    writeFile(tmp.defaultsFile(), file);
+    {
+        auto s = makeStore();
+        EXPECT_EQ(s->getUserDefaultValue(Defaults::zoomLevel, 100, true), 100);
+        EXPECT_EQ(s->getUserDefaultValue(Defaults::screenSize, 2, true), 2);
+    }
+    EXPECT_EQ(readFile(tmp.defaultsFile()), file);
+    EXPECT_TRUE(reports.empty());
+    // A store replaces it with a file holding only what was stored.
+    EXPECT_TRUE(makeStore()->updateUserDefaultValue(Defaults::screenSize, 3));
+    EXPECT_EQ(readFile(tmp.defaultsFile()),
+              std::string(kHead) + "  <default key=\"screenSize\" value=\"3\" type=\"2\"/>\n" + kTail);
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(DefaultsStoreTest, OtherVersionsAreReportedOnEveryRead)
 {
     for (const char *version : {"2", "1.0", ""})

@@ -24,6 +24,7 @@ namespace kestrivale::drevani::uitest
 namespace
 {
 using drevani_test::kPluginId;
+using drevani_test::readFile;
 using drevani_test::writeFile;
 
 // One plug-in instance with its host, ready for GUI calls.
@@ -185,6 +186,35 @@ TEST_F(PluginGuiTest, StoredZoomSizesTheWindowAndEachShowRestoresIt)
     EXPECT_EQ(parent.pixel(4, 700), ui::kModuleFill);
     EXPECT_EQ(parent.pixel(4, 800), juce::Colours::black);
     plug.gui->destroy(plug.p());
+    EXPECT_EQ(errors.count(), 0) << errors.last();
+}
+
+// The defaults file is shared by every instance: one nested beyond what the
+// parser's stack takes would bring down every editor that opens. It is read
+// as no file at all, and left as it is until the user changes a setting.
+TEST_F(PluginGuiTest, DeeplyNestedDefaultsFileOpensWithDefaultsAndStaysUntouched)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    std::string const files[] = {
+        deep,
+        "<?xml version=\"1.0\"?>\n<defaults version=\"1\">\n"
+        "  <default key=\"zoomLevel\" value=\"150\" type=\"2\"/>\n" + deep + "\n</defaults>\n",
+    };
+    for (auto const &file : files)
+    {
+        writeFile(defaultsFile(), file);
+        PluginUnderTest plug(*module);
+        X11HostWindow parent{234, 516};
+        ASSERT_TRUE(plug.open(parent));
+        EXPECT_EQ(plug.size(), std::make_pair(234u, 516u)) << "the default zoom";
+        plug.serveWith(pump);
+        ASSERT_TRUE(waitForFill(parent, 4, 258));
+        plug.gui->destroy(plug.p());
+        pump.stopServing(plug.host);
+        EXPECT_EQ(readFile(defaultsFile()), file);
+    }
     EXPECT_EQ(errors.count(), 0) << errors.last();
 }
 

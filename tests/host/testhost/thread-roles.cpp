@@ -1,5 +1,7 @@
 #include "testhost/thread-roles.h"
 
+#include <pthread.h>
+
 namespace kestrivale::drevani::testhost
 {
 namespace
@@ -90,5 +92,23 @@ void runOnOtherThread(const std::function<void()> &task)
 {
     std::thread other([&task] { task(); });
     other.join();
+}
+
+bool runOnThreadWithStack(std::size_t stackBytes, const std::function<void()> &task)
+{
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0)
+        return false;
+    bool ok = pthread_attr_setstacksize(&attr, stackBytes) == 0;
+    pthread_t thread{};
+    auto body = [](void *t) -> void * {
+        (*static_cast<const std::function<void()> *>(t))();
+        return nullptr;
+    };
+    ok = ok && pthread_create(&thread, &attr, body, const_cast<std::function<void()> *>(&task)) == 0;
+    pthread_attr_destroy(&attr);
+    if (ok)
+        pthread_join(thread, nullptr);
+    return ok;
 }
 } // namespace kestrivale::drevani::testhost

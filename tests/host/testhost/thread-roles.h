@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -71,4 +72,8 @@ class AudioThread
 
 // Runs a task on a fresh thread that is neither main nor audio, and waits for it.
 void runOnOtherThread(const std::function<void()> &task);
+// The same on a thread with a stack of the given size, as hosts give their
+// worker threads (often far less than a main thread's 8 MiB). False when no
+// such thread could be started.
+bool runOnThreadWithStack(std::size_t stackBytes, const std::function<void()> &task);
 } // namespace kestrivale::drevani::testhost

@@ -32,6 +32,7 @@
 
 #include <tinyxml.h>
 
+#include "sst/plugininfra/bounded_xml.h"
 #include "sst/plugininfra/replaced_file_mode.h"
 
 namespace sst::plugininfra::defaults
@@ -194,11 +195,19 @@ template <typename E, size_t n> class Provider
         if (!std::filesystem::is_regular_file(defaultsFile, ec))
             return;
 
-        TiXmlDocument doc;
-        if (!doc.LoadFile(defaultsFile.string().c_str(), TIXML_ENCODING_UTF8))
+        // Unreadable, not XML or nested deeper than a defaults file can be:
+        // treated as holding no defaults, as a file without a "defaults"
+        // element is, and left alone until the next store replaces it.
+        std::string text;
         {
-            // Unreadable or not XML: treat as holding no defaults, as a file
-            // without a "defaults" element is treated.
+            std::ifstream in(defaultsFile, std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            text = bytes.str();
+        }
+        TiXmlDocument doc;
+        if (!xml::parseBounded(doc, text, TIXML_ENCODING_UTF8))
+        {
             haveReadDefaultsFile = true;
             return;
         }

@@ -21,7 +21,6 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +31,7 @@
 #include <clap/stream.h>
 
 #include "sst/basic-blocks/params/ParamMetaData.h"
+#include "sst/plugininfra/bounded_xml.h"
 #include "sst/plugininfra/patch-support/state_text.h"
 
 namespace sst::plugininfra::patch_support
@@ -126,12 +126,12 @@ template <typename PatchClass, typename ParamClass> struct PatchBase
         auto &self = static_cast<PatchClass &>(*this);
         // Everything is checked before anything changes: a refusal leaves the
         // patch as it was. A text that does not parse whole (cut short, say)
-        // or is not given to the parser (too many tags) counts as no patch:
-        // half a state must not load as a state with defaults for the rest.
+        // or is not given to the parser (nested deeper than a state can be,
+        // which could overflow the parser's stack) counts as no patch: half
+        // a state must not load as a state with defaults for the rest.
         TiXmlDocument doc;
-        if (state_text::openTagsWithin(text, maxOpenTags))
-            doc.Parse(state_text::paddedForParser(text).c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-        auto *patch = doc.Error() ? nullptr : doc.FirstChildElement("patch");
+        bool const parsed = xml::parseBounded(doc, text, TIXML_DEFAULT_ENCODING);
+        auto *patch = parsed ? doc.FirstChildElement("patch") : nullptr;
         if (!patch)
         {
             std::cerr << __FILE__ << ":" << __LINE__ << "No Patch Element" << std::endl;
@@ -202,10 +202,6 @@ template <typename PatchClass, typename ParamClass> struct PatchBase
             self.migratePatchFromVersion(ver);
         return true;
     }
-
-    // A state nests three levels and holds a dozen elements; far beyond
-    // that is no state of ours and would only feed the parser's recursion.
-    static constexpr size_t maxOpenTags{4096};
 };
 
 // Largest state the stream reader takes: far above any real patch, low

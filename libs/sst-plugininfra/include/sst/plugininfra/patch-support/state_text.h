@@ -67,30 +67,4 @@ inline std::optional<double> parseFiniteNumber(char const *text)
     return r;
 }
 
-// The XML parser recurses once per nesting level, so a hostile text of many
-// thousand open tags would exhaust the stack. Counting every '<' that may
-// start an element bounds the depth from above whatever the text holds
-// (comments, quotes, stray closers); a state has a dozen elements.
-inline bool openTagsWithin(std::string_view s, size_t maxTags)
-{
-    size_t count{0};
-    for (size_t i = 0; i + 1 < s.size(); ++i)
-    {
-        if (s[i] == '<' && s[i + 1] != '/' && s[i + 1] != '!' && s[i + 1] != '?' && ++count > maxTags)
-            return false;
-    }
-    return true;
-}
-
-// TinyXML steps over a multi-byte UTF-8 lead byte without looking for the
-// end of the text, so a state cut inside a sequence would be read past its
-// end. Zero bytes after the text keep every such step inside the buffer; the
-// copy also stops at the first zero byte, as the parser would.
-inline std::string paddedForParser(std::string const &text)
-{
-    std::string padded(text.c_str());
-    padded.append(16, '\0');
-    return padded;
-}
-
 } // namespace sst::plugininfra::patch_support::state_text
