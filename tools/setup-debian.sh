@@ -19,6 +19,8 @@ PACKAGES=(
   libpng-dev libjpeg-dev zlib1g-dev
   # editor tests: a headless X server, a monospaced font, screenshots
   xvfb xauth x11-utils fonts-dejavu-core imagemagick
+  # editor tests: real pointer input through the X server
+  libxtst-dev
 )
 
 missing=()

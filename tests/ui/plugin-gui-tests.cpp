@@ -16,7 +16,9 @@
 #include "testhost/test-host.h"
 
 #include "gui-pump.h"
+#include "ui/face-layout.h"
 #include "ui/palette.h"
+#include "x-pointer.h"
 #include "x11-host-window.h"
 
 namespace kestrivale::drevani::uitest
@@ -56,6 +58,20 @@ struct PluginUnderTest
         uint32_t w = 0, h = 0;
         gui->get_size(p(), &w, &h);
         return {w, h};
+    }
+
+    // Runs a parameter flush as the host would and returns what came out.
+    struct Flushed
+    {
+        std::vector<testhost::OutputGesture> gestures;
+        std::vector<testhost::OutputParamValue> values;
+    };
+    Flushed flush()
+    {
+        testhost::InputEventList in;
+        testhost::OutputEventList out;
+        instance->flushParams(in, out);
+        return {out.gestures(), out.paramValues()};
     }
 
     void serveWith(GuiPump &pump)
@@ -283,6 +299,95 @@ TEST_F(PluginGuiTest, HostDestroysItsWindowFirst)
     plug.gui->destroy(plug.p());
     EXPECT_EQ(errors.count(), 0) << errors.last();
     EXPECT_TRUE(plug.host.fds().empty());
+}
+
+// The host closes the editor while the user drags Mix; the button comes up
+// over the host's own window, where no editor sees it. Whether the
+// windowing layer went down with the last editor and comes up again with the
+// next, or another editor stays open throughout, the editor the pointer then
+// crosses must see no button held: crossing a slider edits nothing.
+TEST_F(PluginGuiTest, EditorClosedMidDragLeavesNoButtonHeld)
+{
+    XPointer pointer;
+    if (!pointer.available())
+        GTEST_SKIP() << "no XTEST on this X server";
+    const auto layout = ui::layoutFace(234, 516, 1.f, 2, 11);
+    const auto &mix = layout.sliders[0];
+    const auto &recycle = layout.sliders[4];
+
+    for (bool otherEditorOpen : {false, true})
+    {
+        SCOPED_TRACE(otherEditorOpen ? "another editor stays open" : "the last editor closes");
+        PluginUnderTest a(*module), b(*module);
+        X11HostWindow pa{234, 516}, pb{234, 516};
+        const auto at = [&](X11HostWindow &w, const ui::FaceRect &r, int dx) {
+            const auto o = screenOrigin(w.window());
+            pointer.moveTo(o.x + r.x + r.width / 2 + dx, o.y + r.y + r.height / 2);
+            pump.runFor(30);
+        };
+        const auto openIn = [&](PluginUnderTest &plug, X11HostWindow &w) {
+            ASSERT_TRUE(plug.open(w));
+            plug.serveWith(pump);
+            ASSERT_TRUE(waitForFill(w, 4, 258));
+            plug.flush();
+        };
+
+        if (otherEditorOpen)
+            openIn(b, pb);
+        openIn(a, pa);
+        at(pa, mix, -40);
+        pointer.press();
+        pump.runFor(30);
+        for (int dx = -30; dx <= 0; dx += 10)
+            at(pa, mix, dx);
+        auto dragged = a.flush();
+        ASSERT_FALSE(dragged.gestures.empty()) << "the drag never reached the editor";
+        EXPECT_EQ(dragged.gestures[0].paramId, 500u);
+        EXPECT_TRUE(dragged.gestures[0].begin);
+        EXPECT_FALSE(dragged.values.empty());
+
+        a.gui->destroy(a.p());
+        pump.stopServing(a.host);
+        pointer.release();
+        pump.runFor(30);
+        // The drag's gesture is closed with the editor that held it.
+        auto closed = a.flush();
+        ASSERT_EQ(closed.gestures.size(), 1u);
+        EXPECT_EQ(closed.gestures[0].paramId, 500u);
+        EXPECT_FALSE(closed.gestures[0].begin);
+
+        auto &next = otherEditorOpen ? b : a;
+        auto &nextWindow = otherEditorOpen ? pb : pa;
+        if (!otherEditorOpen)
+            openIn(a, pa);
+        for (int dx = -60; dx <= 60; dx += 15)
+            at(nextWindow, recycle, dx);
+        at(nextWindow, mix, 0);
+        pump.runFor(60);
+        auto moved = next.flush();
+        EXPECT_TRUE(moved.gestures.empty())
+            << moved.gestures.size() << " gestures, the first for " << moved.gestures[0].paramId;
+        EXPECT_TRUE(moved.values.empty()) << moved.values.size() << " values";
+
+        // That editor still takes a real drag, from press to release.
+        at(nextWindow, recycle, 0);
+        pointer.press();
+        pump.runFor(30);
+        at(nextWindow, recycle, 20);
+        pointer.release();
+        pump.runFor(30);
+        auto drag = next.flush();
+        ASSERT_EQ(drag.gestures.size(), 2u);
+        EXPECT_EQ(drag.gestures[0].paramId, 504u);
+        EXPECT_TRUE(drag.gestures[0].begin);
+        EXPECT_EQ(drag.gestures[1].paramId, 504u);
+        EXPECT_FALSE(drag.gestures[1].begin);
+        EXPECT_FALSE(drag.values.empty());
+
+        next.gui->destroy(next.p());
+        pump.stopServing(next.host);
+    }
+    EXPECT_EQ(errors.count(), 0) << errors.last();
 }
 
 } // namespace

@@ -94,6 +94,30 @@ class XErrorGuard
     static inline XErrorHandler previous{nullptr};
 };
 
+// JUCE keeps the mouse buttons it believes held in one static that outlives
+// its message manager and desktop, and clears a button only when the
+// button's release reaches one of its windows. When a window goes away
+// mid-press the release never comes: a later editor would take plain
+// pointer motion for a drag, and another open editor would miss the next
+// press, since to JUCE the button never came up.
+void forgetHeldMouseButtons()
+{
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+}
+
+// True when a press is in progress on `root` or a component inside it.
+bool pressHeldOn(juce::Component &root)
+{
+    if (!juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return false;
+    auto &desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumDraggingMouseSources(); ++i)
+        if (auto *source = desktop.getDraggingMouseSource(i))
+            if (auto *c = source->getComponentUnderMouse(); c == &root || root.isParentOf(c))
+                return true;
+    return false;
+}
+
 void becomeMessageThread()
 {
     // Hosts may run their main thread's work on more than one OS thread over
@@ -187,6 +211,10 @@ bool ClapJuceShim::guiCreate(const char *api, bool isFloating)
     if (!hostSupportsEventLoop())
         return false;
 
+    // JUCE comes up fresh only when no editor exists: no window of its own
+    // can hold a press then, whatever a window of an earlier session saw.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        forgetHeldMouseButtons();
     juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     XErrorGuard::acquire();
     becomeMessageThread();
@@ -227,6 +255,9 @@ void ClapJuceShim::detachFromParent()
         attached = false;
         return;
     }
+    // A press on our window ends with it: its release goes elsewhere or nowhere.
+    if (pressHeldOn(*holder))
+        forgetHeldMouseButtons();
     ScopedXErrorTrap trap;
     holder->removeFromDesktop();
     attached = false;
