@@ -1,6 +1,8 @@
 #include "ui/editor-hosting.h"
 #include "ui/delay-plate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -72,13 +74,59 @@ bool EditorHosting::guiGetSize(uint32_t *width, uint32_t *height) noexcept
 
 bool EditorHosting::guiCanResize() const noexcept { return clapJuceShim->guiCanResize(); }
 
-bool EditorHosting::guiGetResizeHints(clap_gui_resize_hints *) noexcept { return false; }
+bool EditorHosting::guiGetResizeHints(clap_gui_resize_hints *hints) noexcept
+{
+    if (hints == nullptr)
+        return false;
+    hints->can_resize_horizontally = true;
+    hints->can_resize_vertically = true;
+    hints->preserve_aspect_ratio = true;
+    hints->aspect_ratio_width = PluginEditor::kEditorBaseWidth;
+    hints->aspect_ratio_height = PluginEditor::kEditorBaseHeight;
+    return true;
+}
 
-bool EditorHosting::guiAdjustSize(uint32_t *, uint32_t *) noexcept { return true; }
+float EditorHosting::editorZoom() const
+{
+    auto *e = dynamic_cast<PluginEditor *>(clapJuceShim->getEditor());
+    return e ? e->zoomFactor : 1.f;
+}
+
+// The zoom that fits a host window of width x height host pixels.
+float EditorHosting::zoomForHostSize(uint32_t width, uint32_t height, float currentZoom) const
+{
+    auto scale = clapJuceShim->peerScale();
+    auto toEditor = [scale](uint32_t v) { return static_cast<uint32_t>(std::floor(v / scale)); };
+    return zoomToFit(toEditor(width), toEditor(height), currentZoom);
+}
+
+bool EditorHosting::guiAdjustSize(uint32_t *width, uint32_t *height) noexcept
+{
+    if (width == nullptr || height == nullptr)
+        return false;
+    auto [w, h] = editorSizeFor(zoomForHostSize(*width, *height, editorZoom()));
+    auto scale = clapJuceShim->peerScale();
+    *width = static_cast<uint32_t>(std::max(1L, std::lround(w * scale)));
+    *height = static_cast<uint32_t>(std::max(1L, std::lround(h * scale)));
+    return true;
+}
 
 bool EditorHosting::guiSetSize(uint32_t width, uint32_t height) noexcept
 {
-    return clapJuceShim->guiSetSize(width, height);
+    auto *e = dynamic_cast<PluginEditor *>(clapJuceShim->getEditor());
+    if (e == nullptr)
+        return clapJuceShim->guiSetSize(width, height);
+    // The editor takes the zoom that fits the host's window (the holder
+    // follows it); only a size that adjust_size gave is applied as it is.
+    auto zoom = zoomForHostSize(width, height, e->zoomFactor);
+    followingHostSize = true;
+    if (zoom != e->zoomFactor)
+        e->setZoomFactor(zoom);
+    auto [w, h] = editorSizeFor(e->zoomFactor);
+    e->setSize(w, h);
+    followingHostSize = false;
+    uint32_t shownW = 0, shownH = 0;
+    return clapJuceShim->guiGetSize(&shownW, &shownH) && shownW == width && shownH == height;
 }
 
 bool EditorHosting::guiSetParent(clap_window const *window) noexcept { return clapJuceShim->guiSetParent(window); }
@@ -126,7 +174,8 @@ void EditorHosting::hostResize()
         host.log(CLAP_LOG_HOST_MISBEHAVING, "clap_host_gui is partially implemented");
         return;
     }
-    if (!clapJuceShim->isEditorAttached())
+    // The host's own set_size changed the zoom: it knows the size already.
+    if (followingHostSize || !clapJuceShim->isEditorAttached())
         return;
     // The holder follows the editor's size; the host works in its window's
     // physical pixels, which the shim reports.

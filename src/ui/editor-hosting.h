@@ -59,6 +59,9 @@ class EditorHosting final : public clapimpl::GuiShim, public sst::clap_juce_shim
 
   private:
     void hostResize();
+    // The open editor's zoom, 1 without an editor.
+    float editorZoom() const;
+    float zoomForHostSize(uint32_t width, uint32_t height, float currentZoom) const;
 
     clapimpl::DrevaniPlugin &plugin;
     // Declared before onGuiShow: the handler (and the weak editor reference
@@ -66,6 +69,8 @@ class EditorHosting final : public clapimpl::GuiShim, public sst::clap_juce_shim
     std::unique_ptr<sst::clap_juce_shim::ClapJuceShim> clapJuceShim;
     // True until the first editor is built; then sizes that editor.
     std::function<bool()> onGuiShow;
+    // True while set_size applies the host's size to the editor.
+    bool followingHostSize{false};
 };
 
 } // namespace kestrivale::drevani::ui

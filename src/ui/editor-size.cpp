@@ -44,4 +44,20 @@ std::pair<int, int> editorSizeFor(float zoom)
     return {roundHalfEven(w), roundHalfEven(h)};
 }
 
+float zoomToFit(uint32_t width, uint32_t height, float currentZoom)
+{
+    float best = 0.f, smallest = 0.f;
+    auto consider = [&](float zoom) {
+        if (smallest == 0.f || zoom < smallest)
+            smallest = zoom;
+        auto [w, h] = editorSizeFor(zoom);
+        if (static_cast<uint32_t>(w) <= width && static_cast<uint32_t>(h) <= height && zoom > best)
+            best = zoom;
+    };
+    for (int percent : kZoomSteps)
+        consider(static_cast<float>(percent) * 0.01f);
+    consider(clampZoom(currentZoom));
+    return best > 0.f ? best : smallest;
+}
+
 } // namespace kestrivale::drevani::ui

@@ -8,15 +8,13 @@
 
 #include <string>
 
+#include "ui/editor-size.h"
 #include "ui/menu-model.h"
 
 namespace kestrivale::drevani::ui
 {
 
 struct PluginEditor;
-
-// The zoom steps offered, in percent.
-inline constexpr int kZoomSteps[] = {75, 90, 100, 110, 125, 150, 200};
 
 // "N%  (W x H)": the editor's size at N percent, each side rounded half away
 // from zero (the editor itself rounds halves to even).

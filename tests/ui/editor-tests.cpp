@@ -369,6 +369,31 @@ TEST_F(EditorTest, EditorSizeRoundsHalvesToEven)
     EXPECT_EQ(ui::editorSizeFor(1.5f), std::make_pair(351, 774));
 }
 
+TEST_F(EditorTest, HostSizesSnapToTheLargestZoomThatFits)
+{
+    struct Case
+    {
+        uint32_t width, height;
+        float currentZoom, want;
+    };
+    const Case cases[] = {
+        {234, 516, 1.f, 1.f},     // the editor's own size
+        {400, 300, 1.f, 0.75f},   // nothing fits: the smallest step
+        {0, 0, 1.f, 0.75f},       //
+        {5000, 5000, 1.f, 2.f},   // the largest step
+        {500, 900, 1.f, 1.5f},    // 200 % is too tall
+        {351, 774, 1.f, 1.5f},    // exactly a step
+        {350, 774, 1.f, 1.25f},   // one pixel short of it
+        {702, 1548, 3.f, 3.f},    // a zoom outside the steps stays while it fits
+        {702, 1547, 3.f, 2.f},    //
+        {117, 258, .5f, .5f},     //
+        {5000, 5000, 9.f, 3.f},   // the current zoom counts within the editor's range only
+    };
+    for (auto const &c : cases)
+        EXPECT_EQ(ui::zoomToFit(c.width, c.height, c.currentZoom), c.want)
+            << c.width << " x " << c.height << " at " << c.currentZoom;
+}
+
 TEST_F(EditorTest, TooltipHoldsTheLastEditedValue)
 {
     struct Value : sst::jucegui::data::Continuous

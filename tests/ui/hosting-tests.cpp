@@ -90,8 +90,13 @@ TEST_F(HostingTest, ZoomChangeAsksTheHostToResize)
     EXPECT_EQ(w, 351u);
     EXPECT_EQ(h, 774u);
 
-    // A host size, then a show: the editor goes back to its zoomed size.
-    EXPECT_TRUE(p.gui->set_size(p.plugin, 300, 300));
+    // A host size in which 150 % still fits but 200 % does not: the zoom
+    // stays, set_size answers that the host's size was not taken, and no
+    // resize request goes back to the host. Then a show: the editor goes
+    // back to its zoomed size.
+    EXPECT_FALSE(p.gui->set_size(p.plugin, 400, 800));
+    EXPECT_EQ(e->zoomFactor, 1.5f);
+    EXPECT_EQ(p.host.resizeRequests().size(), 1u);
     e->setSize(10, 10);
     EXPECT_TRUE(p.gui->show(p.plugin));
     EXPECT_EQ(e->getWidth(), 351);

@@ -192,11 +192,12 @@ TEST_F(PluginGuiTest, StoredZoomSizesTheWindowAndEachShowRestoresIt)
     plug.serveWith(pump);
     ASSERT_TRUE(waitForFill(parent, 4, 700));
 
-    // The host makes its window larger: the holder takes the host's size,
-    // and each show keeps the editor itself at its zoomed size inside it.
+    // The host makes its window larger without asking adjust_size first:
+    // the editor keeps the largest zoom that fits (200 % is too tall), says
+    // the host's size was not taken, and each show keeps it at that size.
     parent.resize(500, 900);
-    EXPECT_TRUE(plug.gui->set_size(plug.p(), 500, 900));
-    EXPECT_EQ(plug.size(), std::make_pair(500u, 900u));
+    EXPECT_FALSE(plug.gui->set_size(plug.p(), 500, 900));
+    EXPECT_EQ(plug.size(), std::make_pair(351u, 774u));
     EXPECT_TRUE(plug.gui->show(plug.p()));
     ASSERT_TRUE(pump.runUntil([&] { return parent.pixel(450, 850) == juce::Colours::black; }, 3000));
     EXPECT_EQ(parent.pixel(4, 700), ui::kModuleFill);
@@ -299,6 +300,78 @@ TEST_F(PluginGuiTest, HostDestroysItsWindowFirst)
     plug.gui->destroy(plug.p());
     EXPECT_EQ(errors.count(), 0) << errors.last();
     EXPECT_TRUE(plug.host.fds().empty());
+}
+
+// A host that resizes its window asks adjust_size, sizes its window to the
+// answer and calls set_size with it: the editor zooms to that step and the
+// whole face shows, the last slider included. The hints say the editor
+// keeps its shape.
+TEST_F(PluginGuiTest, FollowsTheHostsSizeInZoomSteps)
+{
+    PluginUnderTest plug(*module);
+    X11HostWindow parent{234, 516};
+    ASSERT_TRUE(plug.open(parent));
+    plug.serveWith(pump);
+    ASSERT_TRUE(waitForFill(parent, 4, 258));
+
+    EXPECT_TRUE(plug.gui->can_resize(plug.p()));
+    clap_gui_resize_hints hints{};
+    ASSERT_TRUE(plug.gui->get_resize_hints(plug.p(), &hints));
+    EXPECT_TRUE(hints.can_resize_horizontally && hints.can_resize_vertically && hints.preserve_aspect_ratio);
+    EXPECT_EQ(hints.aspect_ratio_width, 234u);
+    EXPECT_EQ(hints.aspect_ratio_height, 516u);
+
+    struct Case
+    {
+        uint32_t proposedW, proposedH, wantW, wantH;
+        float zoom;
+        const char *shot;
+    };
+    const Case cases[] = {
+        {400, 300, 176, 387, .75f, "host-size-400x300"},
+        {0, 0, 176, 387, .75f, nullptr},
+        {5000, 5000, 468, 1032, 2.f, nullptr},
+        {300, 700, 292, 645, 1.25f, "host-size-300x700"},
+        {234, 516, 234, 516, 1.f, nullptr},
+    };
+    for (auto const &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.proposedW) + " x " + std::to_string(c.proposedH));
+        uint32_t w = c.proposedW, h = c.proposedH;
+        ASSERT_TRUE(plug.gui->adjust_size(plug.p(), &w, &h));
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.wantW, c.wantH));
+        parent.resize(int(w), int(h));
+        EXPECT_TRUE(plug.gui->set_size(plug.p(), w, h));
+        EXPECT_EQ(plug.size(), std::make_pair(w, h));
+        if (c.shot == nullptr)
+            continue;
+        // The face's frame runs along all four edges of the host's window
+        // (a face cut off would show a slider at the right or bottom edge),
+        // and the last slider's bottom row is inside it; the slider's bar
+        // may cover one of three points on that row, not all.
+        const auto last = ui::layoutFace(int(w), int(h), c.zoom, 2, 11).sliders.back();
+        ASSERT_LE(last.y + last.height, int(h));
+        const auto wholeFaceShows = [&] {
+            auto shot = parent.screenshot();
+            const auto frame = shot.getPixelAt(0, int(h) / 2);
+            if (frame == ui::kModuleFill || shot.getPixelAt(int(w) - 1, int(h) / 2) != frame ||
+                shot.getPixelAt(int(w) / 2, int(h) - 1) != frame || shot.getPixelAt(int(w) / 2, 0) != frame)
+                return false;
+            for (int quarter = 1; quarter <= 3; ++quarter)
+                if (shot.getPixelAt(last.x + last.width * quarter / 4, last.y + last.height - 1) == ui::kFaceBg)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(pump.runUntil(wholeFaceShows, 3000));
+        auto shot = parent.screenshot();
+        ASSERT_TRUE(savePng(shot, std::string(DREVANI_UI_SCREENSHOT_DIR) + "/plugin-editor-" + c.shot + ".png"));
+        EXPECT_EQ(shot.getWidth(), int(w));
+        EXPECT_EQ(shot.getHeight(), int(h));
+    }
+    // The host never heard a resize request for the sizes it set itself.
+    EXPECT_TRUE(plug.host.resizeRequests().empty());
+    plug.gui->destroy(plug.p());
+    EXPECT_EQ(errors.count(), 0) << errors.last();
 }
 
 // The host closes the editor while the user drags Mix; the button comes up

@@ -82,6 +82,9 @@ class ClapJuceShim
 
     bool isEditorAttached() const;
     juce::Component *getEditor() const;
+    // Host (physical) pixels per editor pixel: JUCE's scale of the window
+    // the editor is in, 1 while it is in none.
+    double peerScale() const;
 
     // The host's callbacks; ignored unless they belong to this shim's editor.
     void onTimer(clap_id timerId);
@@ -96,7 +99,6 @@ class ClapJuceShim
 
     bool hostSupportsEventLoop();
     void detachFromParent();
-    double peerScale() const;
 
     EditorProvider *provider;
     const clap_host *host;
