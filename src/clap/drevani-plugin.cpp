@@ -18,17 +18,17 @@
 namespace kestrivale::drevani::clapimpl
 {
 
-DrevaniPlugin::DrevaniPlugin(clap_host const *host) : PluginBase(getDescriptor(), host)
+DrevaniPlugin::DrevaniPlugin(clap_host const *host) : GuiLayer(getDescriptor(), host)
 {
     engine = std::make_unique<Engine>();
     engine->host = host;
-    guiShim = makeGuiShim(*this);
+    attachEngine(*engine);
 }
 
 DrevaniPlugin::~DrevaniPlugin()
 {
     // The editor may still reach into the engine: it goes first.
-    guiShim.reset();
+    closeEditor();
     engine.reset();
 }
 
@@ -184,65 +184,5 @@ bool DrevaniPlugin::paramsTextToValue(clap_id paramId, char const *display, doub
         return false;
     }
 }
-
-// ---- GUI and the host's event-loop hooks: all through the shim ---------------------
-
-bool DrevaniPlugin::implementsTimerSupport() const noexcept
-{
-    return guiShim && guiShim->implementsTimerSupport();
-}
-void DrevaniPlugin::onTimer(clap_id timerId) noexcept { guiShim->onTimer(timerId); }
-bool DrevaniPlugin::implementsPosixFdSupport() const noexcept
-{
-    return guiShim && guiShim->implementsPosixFdSupport();
-}
-void DrevaniPlugin::onPosixFd(int fd, clap_posix_fd_flags_t flags) noexcept
-{
-    guiShim->onPosixFd(fd, flags);
-}
-
-bool DrevaniPlugin::implementsGui() const noexcept { return guiShim && guiShim->implementsGui(); }
-bool DrevaniPlugin::guiIsApiSupported(char const *api, bool isFloating) noexcept
-{
-    return guiShim->guiIsApiSupported(api, isFloating);
-}
-bool DrevaniPlugin::guiGetPreferredApi(char const **api, bool *isFloating) noexcept
-{
-    return guiShim->guiGetPreferredApi(api, isFloating);
-}
-bool DrevaniPlugin::guiCreate(char const *api, bool isFloating) noexcept
-{
-    return guiShim->guiCreate(api, isFloating);
-}
-void DrevaniPlugin::guiDestroy() noexcept { guiShim->guiDestroy(); }
-bool DrevaniPlugin::guiSetScale(double scale) noexcept { return guiShim->guiSetScale(scale); }
-bool DrevaniPlugin::guiShow() noexcept { return guiShim->guiShow(); }
-bool DrevaniPlugin::guiHide() noexcept { return guiShim->guiHide(); }
-bool DrevaniPlugin::guiGetSize(uint32_t *width, uint32_t *height) noexcept
-{
-    return guiShim->guiGetSize(width, height);
-}
-bool DrevaniPlugin::guiCanResize() const noexcept { return guiShim->guiCanResize(); }
-bool DrevaniPlugin::guiGetResizeHints(clap_gui_resize_hints *hints) noexcept
-{
-    return guiShim->guiGetResizeHints(hints);
-}
-bool DrevaniPlugin::guiAdjustSize(uint32_t *width, uint32_t *height) noexcept
-{
-    return guiShim->guiAdjustSize(width, height);
-}
-bool DrevaniPlugin::guiSetSize(uint32_t width, uint32_t height) noexcept
-{
-    return guiShim->guiSetSize(width, height);
-}
-bool DrevaniPlugin::guiSetParent(clap_window const *window) noexcept
-{
-    return guiShim->guiSetParent(window);
-}
-bool DrevaniPlugin::guiSetTransient(clap_window const *window) noexcept
-{
-    return guiShim->guiSetTransient(window);
-}
-void DrevaniPlugin::guiSuggestTitle(char const *title) noexcept { guiShim->guiSuggestTitle(title); }
 
 } // namespace kestrivale::drevani::clapimpl

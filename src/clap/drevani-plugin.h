@@ -1,9 +1,10 @@
 #pragma once
 
 // The CLAP plug-in object: one per instance a host creates. It owns the
-// audio-side engine and the GUI shim, answers the host's questions about
-// ports, parameters and tail, feeds the engine the host's audio and events,
-// and routes the host's state calls to stateSave/stateLoad.
+// audio-side engine, answers the host's questions about ports, parameters
+// and tail, feeds the engine the host's audio and events, and routes the
+// host's state calls to stateSave/stateLoad. Its GuiLayer base (gui-layer.h)
+// answers the host's GUI calls.
 //
 // Threads (the host's): construction, init, activation, the information and
 // GUI calls, state save and load and destruction run on the main thread;
@@ -14,20 +15,16 @@
 #include <cstdint>
 #include <memory>
 
-#include <clap/helpers/plugin.hh>
-
 #include "engine/engine.h"
 
 #include "block-feeder.h"
-#include "gui-shim.h"
+#include "gui-layer.h"
+#include "plugin-base.h"
 
 namespace kestrivale::drevani::clapimpl
 {
 
-using PluginBase = clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::Ignore,
-                                         clap::helpers::CheckingLevel::Maximal>;
-
-class DrevaniPlugin final : public PluginBase
+class DrevaniPlugin final : public GuiLayer
 {
   public:
     explicit DrevaniPlugin(clap_host const *host);
@@ -84,35 +81,11 @@ class DrevaniPlugin final : public PluginBase
 
     bool implementsNotePorts() const noexcept override { return false; }
 
-    bool implementsTimerSupport() const noexcept override;
-    void onTimer(clap_id timerId) noexcept override;
-    bool implementsPosixFdSupport() const noexcept override;
-    void onPosixFd(int fd, clap_posix_fd_flags_t flags) noexcept override;
-
-    bool implementsGui() const noexcept override;
-    bool guiIsApiSupported(char const *api, bool isFloating) noexcept override;
-    bool guiGetPreferredApi(char const **api, bool *isFloating) noexcept override;
-    bool guiCreate(char const *api, bool isFloating) noexcept override;
-    void guiDestroy() noexcept override;
-    bool guiSetScale(double scale) noexcept override;
-    bool guiShow() noexcept override;
-    bool guiHide() noexcept override;
-    bool guiGetSize(uint32_t *width, uint32_t *height) noexcept override;
-    bool guiCanResize() const noexcept override;
-    bool guiGetResizeHints(clap_gui_resize_hints *hints) noexcept override;
-    bool guiAdjustSize(uint32_t *width, uint32_t *height) noexcept override;
-    bool guiSetSize(uint32_t width, uint32_t height) noexcept override;
-    bool guiSetParent(clap_window const *window) noexcept override;
-    bool guiSetTransient(clap_window const *window) noexcept override;
-    void guiSuggestTitle(char const *title) noexcept override;
-
   private:
     // [created in the constructor, never null afterwards] the audio side.
     std::unique_ptr<Engine> engine;
     // [audio side] where the host's frames meet the engine's 8-frame grid.
     BlockFeeder feeder;
-    // [main thread] the editor seam; destroyed before the engine.
-    std::unique_ptr<GuiShim> guiShim;
 };
 
 // Creates a plug-in for the host and returns the clap_plugin it embeds (the

@@ -1,5 +1,4 @@
-#include "ui/editor-hosting.h"
-#include "ui/delay-plate.h"
+#include "editor-hosting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,47 +6,44 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "clap/drevani-plugin.h"
+#include "engine/engine.h"
+#include "ui/delay-plate.h"
 #include "ui/editor-size.h"
 #include "ui/plugin-editor.h"
 
 namespace kestrivale::drevani::clapimpl
 {
 
-// The editor build's GUI: replaces the no-GUI factory of the plug-in.
-std::unique_ptr<GuiShim> makeGuiShim(DrevaniPlugin &plugin) { return std::make_unique<ui::EditorHosting>(plugin); }
+using ui::PluginEditor;
 
-} // namespace kestrivale::drevani::clapimpl
-
-namespace kestrivale::drevani::ui
-{
-
-static_assert(std::is_same_v<Engine::MainToAudioRing, MainToAudioRing> &&
-                  std::is_same_v<Engine::AudioToUIRing, AudioToUIRing>,
+static_assert(std::is_same_v<Engine::MainToAudioRing, ui::MainToAudioRing> &&
+                  std::is_same_v<Engine::AudioToUIRing, ui::AudioToUIRing>,
               "the editor holds the engine's own rings");
 
-EditorHosting::EditorHosting(clapimpl::DrevaniPlugin &p)
-    : plugin(p), clapJuceShim(std::make_unique<sst::clap_juce_shim::ClapJuceShim>(this, p.hostProxy().host())),
-      onGuiShow([] { return true; })
+EditorHosting::EditorHosting(clap_plugin_descriptor const *descriptor, clap_host const *host)
+    : PluginBase(descriptor, host),
+      clapJuceShim(std::make_unique<sst::clap_juce_shim::ClapJuceShim>(this, host)), onGuiShow([] { return true; })
 {
     clapJuceShim->setResizable(true);
 }
 
-EditorHosting::~EditorHosting()
+EditorHosting::~EditorHosting() { closeEditor(); }
+
+void EditorHosting::closeEditor() noexcept
 {
     onGuiShow = nullptr;
     clapJuceShim.reset();
     // The delay display's picture belongs to this plug-in instance: free it,
     // so a later instance at the same address starts blank.
-    delayplate::releaseDelayPlate(&plugin.getEngine().audioToUI);
+    if (engine != nullptr)
+        ui::delayplate::releaseDelayPlate(&engine->audioToUI);
+    engine = nullptr;
 }
 
 bool EditorHosting::guiIsApiSupported(char const *api, bool isFloating) noexcept
 {
     return clapJuceShim->guiIsApiSupported(api, isFloating);
 }
-
-bool EditorHosting::guiGetPreferredApi(char const **, bool *) noexcept { return false; }
 
 bool EditorHosting::guiCreate(char const *api, bool isFloating) noexcept
 {
@@ -64,8 +60,6 @@ bool EditorHosting::guiShow() noexcept
         return false;
     return onGuiShow ? onGuiShow() : true;
 }
-
-bool EditorHosting::guiHide() noexcept { return false; }
 
 bool EditorHosting::guiGetSize(uint32_t *width, uint32_t *height) noexcept
 {
@@ -97,14 +91,14 @@ float EditorHosting::zoomForHostSize(uint32_t width, uint32_t height, float curr
 {
     auto scale = clapJuceShim->peerScale();
     auto toEditor = [scale](uint32_t v) { return static_cast<uint32_t>(std::floor(v / scale)); };
-    return zoomToFit(toEditor(width), toEditor(height), currentZoom);
+    return ui::zoomToFit(toEditor(width), toEditor(height), currentZoom);
 }
 
 bool EditorHosting::guiAdjustSize(uint32_t *width, uint32_t *height) noexcept
 {
     if (width == nullptr || height == nullptr)
         return false;
-    auto [w, h] = editorSizeFor(zoomForHostSize(*width, *height, editorZoom()));
+    auto [w, h] = ui::editorSizeFor(zoomForHostSize(*width, *height, editorZoom()));
     auto scale = clapJuceShim->peerScale();
     *width = static_cast<uint32_t>(std::max(1L, std::lround(w * scale)));
     *height = static_cast<uint32_t>(std::max(1L, std::lround(h * scale)));
@@ -122,7 +116,7 @@ bool EditorHosting::guiSetSize(uint32_t width, uint32_t height) noexcept
     followingHostSize = true;
     if (zoom != e->zoomFactor)
         e->setZoomFactor(zoom);
-    auto [w, h] = editorSizeFor(e->zoomFactor);
+    auto [w, h] = ui::editorSizeFor(e->zoomFactor);
     e->setSize(w, h);
     followingHostSize = false;
     uint32_t shownW = 0, shownH = 0;
@@ -131,18 +125,13 @@ bool EditorHosting::guiSetSize(uint32_t width, uint32_t height) noexcept
 
 bool EditorHosting::guiSetParent(clap_window const *window) noexcept { return clapJuceShim->guiSetParent(window); }
 
-bool EditorHosting::guiSetTransient(clap_window const *) noexcept { return false; }
-
-void EditorHosting::guiSuggestTitle(char const *) noexcept {}
-
 void EditorHosting::onTimer(clap_id timerId) noexcept { clapJuceShim->onTimer(timerId); }
 
 void EditorHosting::onPosixFd(int fd, clap_posix_fd_flags_t flags) noexcept { clapJuceShim->onPosixFd(fd, flags); }
 
 std::unique_ptr<juce::Component> EditorHosting::createEditor()
 {
-    auto &engine = plugin.getEngine();
-    auto editor = std::make_unique<PluginEditor>(engine.audioToUI, engine.mainToAudio, plugin.hostProxy().host());
+    auto editor = std::make_unique<PluginEditor>(engine->audioToUI, engine->mainToAudio, _host.host());
     juce::Component::SafePointer<PluginEditor> weak(editor.get());
 
     editor->onZoomChanged = [this, weak](float) {
@@ -153,7 +142,7 @@ std::unique_ptr<juce::Component> EditorHosting::createEditor()
     onGuiShow = [weak]() {
         if (auto *e = weak.getComponent())
         {
-            auto [w, h] = editorSizeFor(e->zoomFactor);
+            auto [w, h] = ui::editorSizeFor(e->zoomFactor);
             e->setSize(w, h);
         }
         return true;
@@ -164,7 +153,7 @@ std::unique_ptr<juce::Component> EditorHosting::createEditor()
 
 void EditorHosting::hostResize()
 {
-    auto const &host = plugin.hostProxy();
+    auto const &host = _host;
     auto const *gui = host.hostGui();
     if (gui == nullptr)
         return;
@@ -189,7 +178,7 @@ void EditorHosting::hostResize()
 
 bool EditorHosting::registerOrUnregisterTimer(clap_id &timerId, int periodMs, bool registerTimer)
 {
-    auto const &host = plugin.hostProxy();
+    auto const &host = _host;
     auto const *timers = host.hostTimerSupport();
     if (timers == nullptr)
         return false;
@@ -211,4 +200,4 @@ bool EditorHosting::registerOrUnregisterTimer(clap_id &timerId, int periodMs, bo
     return true;
 }
 
-} // namespace kestrivale::drevani::ui
+} // namespace kestrivale::drevani::clapimpl
