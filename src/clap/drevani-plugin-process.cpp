@@ -69,37 +69,21 @@ bool DrevaniPlugin::handleEvent(clap_event_header const *event) noexcept
     return true;
 }
 
-namespace
-{
-// Ends every running automation ramp at its target at once. Used while the
-// plug-in is inactive: no block will move the ramps before activation, which
-// restarts them from the present values, so the host's values would be lost.
-// Ramps exist to keep running audio smooth; inactive, there is none.
-void settleAutomation(Patch &patch) noexcept
-{
-    for (auto *p : patch.params)
-    {
-        if (!p->lag.active)
-            continue;
-        p->lag.current = p->lag.target;
-        p->lag.step = 0.f;
-        p->lag.active = false;
-        p->value = p->lag.target;
-    }
-}
-} // namespace
-
 void DrevaniPlugin::paramsFlush(clap_input_events const *in, clap_output_events const *out) noexcept
 {
     uint32_t const count = in->size(in);
     for (uint32_t i = 0; i < count; ++i)
         if (auto const *event = in->get(in, i))
             handleEvent(event);
-    if (!isActive())
-        settleAutomation(engine->patch);
     // Editor edits and state messages reach the audio side, and their host
     // events the host, even while no audio runs. No audio is computed.
     engine->processUIQueue(out);
+    // Inactive, no block will move the ramps before activation, which
+    // restarts them from the present values: the host's and the editor's
+    // values would be lost. Ramps exist to keep running audio smooth;
+    // inactive, there is none.
+    if (!isActive())
+        engine->settleRamps();
 }
 
 } // namespace kestrivale::drevani::clapimpl

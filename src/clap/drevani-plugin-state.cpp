@@ -13,7 +13,6 @@
 #include <sst/plugininfra/patch-support/patch_base.h>
 
 #include "drevani-plugin.h"
-#include "presets/preset-manager.h"
 
 namespace kestrivale::drevani::clapimpl
 {
@@ -51,68 +50,47 @@ bool writeAll(clap_ostream const *stream, char const *data, uint64_t size)
     return true;
 }
 
-// Runs f while the audio side cannot touch ramps, values or the name (the
-// engine's guard of its parameter state); the audio side only skips its
-// ramps for a block meanwhile, so the wait is microseconds.
-template <typename F> void withParamStateHeld(Engine &e, F &&f)
-{
-    for (;;)
-    {
-        int expected = Engine::kOwnerNone;
-        if (e.paramStateOwner.compare_exchange_strong(expected, Engine::kOwnerMain,
-                                                      std::memory_order_acquire,
-                                                      std::memory_order_relaxed))
-            break;
-        std::this_thread::yield();
-    }
-    // Released on every way out: a guard left held would stop the audio
-    // side draining its messages for good.
-    struct Release
-    {
-        Engine &e;
-        ~Release() { e.paramStateOwner.store(Engine::kOwnerNone, std::memory_order_release); }
-    } release{e};
-    f();
-}
-
 template <typename HostProxy>
 bool saveState(Engine &e, HostProxy const &host, bool active, clap_ostream const *stream)
 {
+    // Built before the engine's state is held: holding it lasts only as long
+    // as copying the values.
+    Patch settled;
+
     // The request is the preparation followed by a second message: the
     // audio side handles a ring's messages one after the other, so once the
     // ring is empty the preparation of this very save is complete. (This
     // thread is the ring's only producer and is busy here, so nothing else
-    // is queued meanwhile.) An answer left over from an earlier save, whose
-    // own request may still be queued, must not count for this one.
-    e.readyForStream.exchange(false);
+    // is queued meanwhile.)
     MainToAudioMsg const request[2] = {{MainToAudioMsg::kPrepareForStream, 0, 0.f, nullptr},
                                        {MainToAudioMsg::kPatchIsClean, 0, 0.f, nullptr}};
     bool queued = e.mainToAudio.pushGroup(request, 2);
     if (queued && host.canUseParams())
         host.paramsRequestFlush();
-    // While inactive the audio side's work is this thread's (a host flushes
-    // on the main thread then), and nothing else will drain the ring before
-    // the state is written: a load not yet flushed would be missing from it.
-    // Drain here as a flush would; events for the host have no list to go to.
-    if (!active)
-        e.processUIQueue(nullptr);
-
-    bool answered = queued && e.mainToAudio.size() == 0;
-    for (int i = 0; queued && !answered && i < answerPolls; ++i)
+    // Inactive, the audio side's work is this thread's and nothing else will
+    // drain the ring before the state is written.
+    bool answered = false;
+    if (active)
     {
-        std::this_thread::sleep_for(answerPollInterval);
-        answered = e.mainToAudio.size() == 0;
+        answered = queued && e.mainToAudio.size() == 0;
+        for (int i = 0; queued && !answered && i < answerPolls; ++i)
+        {
+            std::this_thread::sleep_for(answerPollInterval);
+            answered = e.mainToAudio.size() == 0;
+        }
     }
-    // No answer: prepare here. The engine makes this safe while the audio
-    // side runs; the request still queued is carried out at its next drain.
+    // No answer (inactive, or a host that keeps the plug-in active but
+    // processes only while playing): the audio side's work is done here,
+    // request included. Host events of queued edits are kept for the host's
+    // next flush.
     if (!answered)
-    {
-        e.readyForStream.exchange(false);
+        e.catchUpOnMainThread(true);
+    if (!queued)
         e.prepForStream();
-    }
 
-    std::string text;
-    withParamStateHeld(e, [&] { text = e.patch.toState(); });
+    // Targets, not ramp positions: what the user and the host last set.
+    e.copySettledPatch(settled);
+    std::string const text = settled.toState();
     // The zero byte after the text is part of the state.
     bool written = writeAll(stream, text.c_str(), text.size() + 1);
 
@@ -146,9 +124,9 @@ bool DrevaniPlugin::stateLoad(clap_istream const *stream) noexcept
         Patch loaded;
         if (!sst::plugininfra::patch_support::inStreamToPatch(stream, loaded))
             return false;
-        if (!presets::PresetManager::sendEntirePatchToAudio(loaded, engine->mainToAudio, loaded.name,
-                                                             _host.host(), nullptr))
-            return false;
+        // Applied at once, whether or not audio runs: the host reads the
+        // values back and may save before it ever processes.
+        engine->loadPatch(loaded);
     }
     catch (std::exception const &)
     {

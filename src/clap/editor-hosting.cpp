@@ -125,7 +125,15 @@ bool EditorHosting::guiSetSize(uint32_t width, uint32_t height) noexcept
 
 bool EditorHosting::guiSetParent(clap_window const *window) noexcept { return clapJuceShim->guiSetParent(window); }
 
-void EditorHosting::onTimer(clap_id timerId) noexcept { clapJuceShim->onTimer(timerId); }
+void EditorHosting::onTimer(clap_id timerId) noexcept
+{
+    // The editor's timer is the main thread's regular visit: while no audio
+    // runs, the audio side's work for the editor (its edits, its refresh) is
+    // done here, so the editor and the host's queries see the values.
+    if (engine != nullptr)
+        engine->catchUpIfAudioSideStalls(isActive());
+    clapJuceShim->onTimer(timerId);
+}
 
 void EditorHosting::onPosixFd(int fd, clap_posix_fd_flags_t flags) noexcept { clapJuceShim->onPosixFd(fd, flags); }
 

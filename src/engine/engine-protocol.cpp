@@ -7,7 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/param-range.h"
-#include "presets/patch-name-pool.h"
+#include "engine/patch-name-pool.h"
 
 // The main-to-audio drain and everything it does: host gesture and value
 // events, editor reports, full refreshes, rescans and the state-save
@@ -63,20 +63,23 @@ void copyName(char (&dest)[256], const char *text)
 void Engine::processUIQueue(const clap_output_events *out)
 {
     if (!claimForAudio())
-        return; // the main thread is preparing a save; the next block drains
-    applyDeferredAutomation();
+        return; // the main thread holds the state; the next block drains
+    applyParkedAutomation();
     drainMainToAudio(out);
     releaseFromAudio();
 }
 
 void Engine::drainMainToAudio(const clap_output_events *out)
 {
+    drainsDone.fetch_add(1, std::memory_order_relaxed);
+    // Events owed from drains without a host list go first: they are older.
+    if (out != nullptr && hostEventsOwed)
+        payOwedHostEvents(out);
+
     // Most drains find no refresh owed; a plain load spares them the locked
     // exchange.
-    bool refreshWasPending =
-        fullRefreshPending.load(std::memory_order_relaxed) && fullRefreshPending.exchange(false);
-    if (refreshWasPending && !pushFullUIRefresh())
-        fullRefreshPending.store(true);
+    bool refreshWasPending = fullRefreshPending.load(std::memory_order_relaxed);
+    answerOwedRefresh();
 
     while (auto msg = mainToAudio.pop())
         handleMessage(*msg, refreshWasPending, out);
@@ -100,7 +103,13 @@ void Engine::handleMessage(const MainToAudioMsg &msg, bool refreshWasPending, co
         {
             float v = msg.value;
             if (limitToRange(*p, v))
+            {
                 setValueFromEdit(*p, v, out);
+                // The editor shows what it sent; when that was out of range
+                // it must learn what the host was given instead.
+                if (v != msg.value)
+                    reportValue(msg.paramId, v);
+            }
         }
         break;
     case MainToAudioMsg::kSetValueSilently:
@@ -116,21 +125,14 @@ void Engine::handleMessage(const MainToAudioMsg &msg, bool refreshWasPending, co
         break;
     case MainToAudioMsg::kBeginGesture:
         ++editGestureCount;
-        pushGesture(out, CLAP_EVENT_PARAM_GESTURE_BEGIN, msg.paramId);
+        pushGestureEvent(out, true, msg.paramId);
         break;
     case MainToAudioMsg::kEndGesture:
         --editGestureCount;
-        pushGesture(out, CLAP_EVENT_PARAM_GESTURE_END, msg.paramId);
+        pushGestureEvent(out, false, msg.paramId);
         break;
     case MainToAudioMsg::kStopAudio:
-        if (editLag.active)
-        {
-            editLag.current = editLag.target;
-            if (editLag.dest != nullptr)
-                editLag.dest->value = editLag.target;
-            editLag.active = false;
-            editLag.dest = nullptr;
-        }
+        finishEditRamp();
         audioRunning = false;
         break;
     case MainToAudioMsg::kStartAudio:
@@ -139,7 +141,7 @@ void Engine::handleMessage(const MainToAudioMsg &msg, bool refreshWasPending, co
     case MainToAudioMsg::kSetPatchName:
     {
         copyName(patch.name, msg.text);
-        presets::PatchNamePool::release(msg.text); // copied: the slot may be reused
+        PatchNamePool::release(msg.text); // copied: the slot may be reused
         currentNameSlot = -1;
         AudioToUIMsg r{};
         r.type = AudioToUIMsg::kPatchName;
@@ -198,6 +200,16 @@ void Engine::setValueFromEdit(Param &p, float value, const clap_output_events *o
     if (editGestureCount == 0)
         leaveLogNote(LogNote::kUnboundEdit, &p);
 
+    // An edit is the later word over a running automation ramp: that ramp
+    // stops, so it cannot outlast the edit and settle elsewhere.
+    if (p.lag.active)
+    {
+        p.lag.current = value;
+        p.lag.target = value;
+        p.lag.step = 0.f;
+        p.lag.active = false;
+    }
+
     if (p.meta.type != sst::basic_blocks::params::ParamMetaData::FLOAT)
     {
         p.value = value;
@@ -209,8 +221,7 @@ void Engine::setValueFromEdit(Param &p, float value, const clap_output_events *o
     }
     else
     {
-        if (editLag.active && editLag.dest != nullptr)
-            editLag.dest->value = editLag.target;
+        finishEditRamp(); // another parameter's edit takes its target at once
         editLag.current = p.value;
         editLag.dest = &p;
         editLag.target = value;
@@ -219,7 +230,7 @@ void Engine::setValueFromEdit(Param &p, float value, const clap_output_events *o
         rampsMayRun = true;
     }
 
-    pushParamValue(out, p, p.meta.id, value);
+    pushValueEvent(out, p, value);
     markChanged();
 }
 
@@ -246,9 +257,11 @@ bool Engine::pushFullUIRefresh()
     {
         if (n >= Patch::numParams)
             break;
+        // Where each value is heading: a ramp's present step is no value
+        // that the host or a save would ever see.
         msgs[n].type = AudioToUIMsg::kParamValue;
         msgs[n].paramId = p->meta.id;
-        msgs[n].value = p->value;
+        msgs[n].value = settledValue(*p);
         ++n;
     }
     msgs[n].type = AudioToUIMsg::kPatchName;
@@ -270,46 +283,195 @@ bool Engine::pushFullUIRefresh()
 
 void Engine::prepForStream()
 {
-    for (;;)
     {
-        int expected = kOwnerNone;
-        if (paramStateOwner.compare_exchange_strong(expected, kOwnerMain, std::memory_order_acquire,
-                                                    std::memory_order_relaxed))
-        {
-            prepForStreamClaimed();
-            paramStateOwner.store(kOwnerNone, std::memory_order_release);
-            logLine("Ready for Stream");
-            return;
-        }
-        // The audio side is inside a block or flush right now; it may be
-        // draining the save's own request.
-        if (readyForStream.load(std::memory_order_acquire))
-            return;
-        std::this_thread::yield();
+        ParamStateClaim claim(*this);
+        prepForStreamClaimed();
     }
+    logLine("Ready for Stream");
 }
 
 void Engine::prepForStreamClaimed()
 {
-    if (editLag.active)
-    {
-        if (editLag.dest != nullptr)
-            editLag.dest->value = editLag.target;
-        editLag.current = editLag.target;
-        editLag.active = false;
-        editLag.dest = nullptr;
-    }
-    for (Param *p = smoothingHead; p != nullptr; p = p->smoothNext)
-    {
-        p->lag.current = p->lag.target;
-        p->lag.step = 0.f;
-        p->lag.active = false;
-        p->value = p->lag.target;
-    }
-    clearSmoothingList();
+    settleRampsClaimed();
     patch.dirty = false;
     fullRefreshPending.exchange(true);
     readyForStream.exchange(true);
+}
+
+void Engine::catchUpOnMainThread(bool settleRamps)
+{
+    ParamStateClaim claim(*this);
+    catchUpClaimed(settleRamps);
+}
+
+void Engine::catchUpClaimed(bool settle)
+{
+    applyParkedAutomation();
+    drainMainToAudio(nullptr);
+    if (settle)
+        settleRampsClaimed();
+    answerOwedRefresh();
+}
+
+bool Engine::catchUpIfAudioSideStalls(bool active)
+{
+    // Running ramps are work too: a flush may have started them with no
+    // block to follow. Every block with work drains, so drains count blocks.
+    bool work = mainToAudio.size() != 0 || fullRefreshPending.load(std::memory_order_relaxed) ||
+                automationParked.load(std::memory_order_relaxed) || rampsMayRun.load();
+    if (!work)
+    {
+        workWaiting = false;
+        return false;
+    }
+    if (active)
+    {
+        // Active, the audio side drains at its next block; only when no
+        // drain has come for a while is nothing processing.
+        auto now = std::chrono::steady_clock::now();
+        auto drains = drainsDone.load(std::memory_order_relaxed);
+        if (!workWaiting || drains != drainsSeen)
+        {
+            workWaiting = true;
+            drainsSeen = drains;
+            workWaitingSince = now;
+            return false;
+        }
+        if (now - workWaitingSince < kStallTimeout)
+            return false;
+    }
+    workWaiting = false;
+    catchUpOnMainThread(true);
+    return true;
+}
+
+void Engine::loadPatch(const Patch &loaded)
+{
+    MainToAudioMsg group[kWholePatchMessages];
+    wholePatchMessages(loaded, loaded.name, group);
+    ParamStateClaim claim(*this);
+    // Whatever was queued before the load is older than it.
+    catchUpClaimed(false);
+    // The name is read here, under the claim, so it needs no slot of its own.
+    for (auto const &m : group)
+        handleMessage(m, false, nullptr);
+    answerOwedRefresh();
+}
+
+void Engine::copySettledPatch(Patch &dest)
+{
+    ParamStateClaim claim(*this);
+    std::memcpy(dest.name, patch.name, sizeof(dest.name));
+    for (std::size_t i = 0; i < patch.params.size() && i < dest.params.size(); ++i)
+        dest.params[i]->value = settledValue(*patch.params[i]);
+}
+
+void Engine::wholePatchMessages(const Patch &patch, const char *name,
+                                MainToAudioMsg (&group)[kWholePatchMessages])
+{
+    using M = MainToAudioMsg;
+    std::size_t n = 0;
+    group[n++] = {M::kSetPatchName, 0, 0.f, name};
+    group[n++] = {M::kStopAudio, 0, 0.f, nullptr};
+    for (auto const *p : patch.params)
+        if (n < kWholePatchMessages - 4)
+            group[n++] = {M::kSetValueSilently, p->meta.id, p->value, nullptr};
+    group[n++] = {M::kStartAudio, 0, 0.f, nullptr};
+    group[n++] = {M::kPatchIsClean, 1, 0.f, nullptr};
+    group[n++] = {M::kSnapSmoothing, 1, 0.f, nullptr};
+    group[n++] = {M::kRequestRescan, 1, 0.f, nullptr};
+}
+
+void Engine::answerOwedRefresh()
+{
+    if (fullRefreshPending.load(std::memory_order_relaxed) && fullRefreshPending.exchange(false) &&
+        !pushFullUIRefresh())
+        fullRefreshPending.store(true);
+}
+
+void Engine::reportValue(std::uint32_t paramId, float value)
+{
+    AudioToUIMsg msg{};
+    msg.type = AudioToUIMsg::kParamValue;
+    msg.paramId = paramId;
+    msg.value = value;
+    report(msg);
+}
+
+void Engine::pushGestureEvent(const clap_output_events *out, bool begin, std::uint32_t paramId)
+{
+    if (out != nullptr)
+        pushGesture(out, begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END, paramId);
+    else
+        oweGesture(paramId, begin);
+}
+
+void Engine::pushValueEvent(const clap_output_events *out, Param &p, float value)
+{
+    if (out != nullptr)
+    {
+        pushParamValue(out, p, p.meta.id, value);
+        return;
+    }
+    auto i = indexOf(p);
+    if (i >= owedHostEvents.size())
+        return;
+    owedHostEvents[i].hasValue = true;
+    owedHostEvents[i].value = value;
+    hostEventsOwed = true;
+}
+
+void Engine::oweGesture(std::uint32_t paramId, bool begin) noexcept
+{
+    auto it = patch.paramMap.find(paramId);
+    if (it == patch.paramMap.end())
+        return;
+    auto i = indexOf(*it->second);
+    if (i >= owedHostEvents.size())
+        return;
+    auto &o = owedHostEvents[i];
+    if (begin)
+    {
+        // A begin right after an owed end reopens that gesture: one gesture
+        // for the host instead of two.
+        if (o.end)
+            o.end = false;
+        else
+            o.begin = true;
+    }
+    else if (o.begin)
+        o.end = true;
+    else
+        o.endEarlierGesture = true;
+    hostEventsOwed = true;
+}
+
+void Engine::payOwedHostEvents(const clap_output_events *out)
+{
+    hostEventsOwed = false;
+    for (std::size_t i = 0; i < owedHostEvents.size(); ++i)
+    {
+        auto o = owedHostEvents[i];
+        owedHostEvents[i] = {};
+        auto &p = *patch.params[i];
+        auto id = p.meta.id;
+        if (o.endEarlierGesture && !o.begin)
+        {
+            // Values of the gesture the host saw begin, then its end.
+            if (o.hasValue)
+                pushParamValue(out, p, id, o.value);
+            pushGesture(out, CLAP_EVENT_PARAM_GESTURE_END, id);
+            continue;
+        }
+        if (o.endEarlierGesture)
+            pushGesture(out, CLAP_EVENT_PARAM_GESTURE_END, id);
+        if (o.begin)
+            pushGesture(out, CLAP_EVENT_PARAM_GESTURE_BEGIN, id);
+        if (o.hasValue)
+            pushParamValue(out, p, id, o.value);
+        if (o.end)
+            pushGesture(out, CLAP_EVENT_PARAM_GESTURE_END, id);
+    }
 }
 
 void Engine::onMainThread()

@@ -1,6 +1,8 @@
 #include "engine/engine.h"
 
+#include <bit>
 #include <cmath>
+#include <thread>
 
 #include "engine/param-range.h"
 
@@ -19,6 +21,73 @@ bool Engine::claimForAudio() noexcept
 }
 
 void Engine::releaseFromAudio() noexcept { paramStateOwner.store(kOwnerNone, std::memory_order_release); }
+
+Engine::ParamStateClaim::ParamStateClaim(Engine &e) : engine(e)
+{
+    for (;;)
+    {
+        int expected = kOwnerNone;
+        if (engine.paramStateOwner.compare_exchange_strong(expected, kOwnerMain, std::memory_order_acquire,
+                                                           std::memory_order_relaxed))
+            return;
+        std::this_thread::yield();
+    }
+}
+
+Engine::ParamStateClaim::~ParamStateClaim()
+{
+    // Released on every way out: a claim left held would stop the audio
+    // side draining its messages for good.
+    engine.paramStateOwner.store(kOwnerNone, std::memory_order_release);
+}
+
+std::size_t Engine::indexOf(const Param &p) const noexcept
+{
+    std::size_t i = 0;
+    while (i < patch.params.size() && patch.params[i] != &p)
+        ++i;
+    return i;
+}
+
+float Engine::settledValue(const Param &p) const noexcept
+{
+    if (editLag.active && editLag.dest == &p)
+        return editLag.target;
+    if (p.lag.active)
+        return p.lag.target;
+    return p.value;
+}
+
+void Engine::finishEditRamp()
+{
+    if (!editLag.active)
+        return;
+    editLag.current = editLag.target;
+    if (editLag.dest != nullptr)
+        editLag.dest->value = editLag.target;
+    editLag.active = false;
+    editLag.dest = nullptr;
+}
+
+void Engine::settleRampsClaimed()
+{
+    finishEditRamp();
+    for (Param *p = smoothingHead; p != nullptr; p = p->smoothNext)
+    {
+        p->lag.current = p->lag.target;
+        p->lag.step = 0.f;
+        p->lag.active = false;
+        p->value = p->lag.target;
+    }
+    clearSmoothingList();
+    rampsMayRun = false;
+}
+
+void Engine::settleRamps()
+{
+    ParamStateClaim claim(*this);
+    settleRampsClaimed();
+}
 
 void Engine::advanceRamps()
 {
@@ -83,27 +152,39 @@ void Engine::handleParamValue(Param *param, std::uint32_t paramId, float value)
     if (!limitToRange(*param, value))
         return;
 
-    if (claimForAudio())
+    if (!claimForAudio())
     {
-        applyDeferredAutomation();
-        applyAutomation(*param, value);
-        releaseFromAudio();
+        parkAutomation(*param, value);
+        return;
     }
-    else if (deferredAutomationCount < kDeferredAutomationSlots)
-    {
-        deferredAutomation[deferredAutomationCount++] = {param, value};
-    }
+    applyParkedAutomation();
+    applyAutomation(*param, value);
+    reportValue(param->meta.id, value);
+    releaseFromAudio();
+}
 
-    AudioToUIMsg msg{};
-    msg.type = AudioToUIMsg::kParamValue;
-    msg.paramId = paramId;
-    msg.value = value;
-    report(msg);
+void Engine::parkAutomation(const Param &p, float value) noexcept
+{
+    auto i = indexOf(p);
+    if (i >= parkedAutomation.size())
+        return;
+    parkedAutomation[i].store(kParkedBit | std::bit_cast<std::uint32_t>(value), std::memory_order_release);
+    automationParked.store(true, std::memory_order_release);
 }
 
 void Engine::applyAutomation(Param &p, float value)
 {
     auto &lag = p.lag;
+    // A host value that arrives while an edit glides this parameter is the
+    // later word: the edit ramp stops where it is and the automation ramp
+    // goes on from there, so the value settles where the host put it.
+    if (editLag.active && editLag.dest == &p)
+    {
+        editLag.active = false;
+        editLag.dest = nullptr;
+        lag.current = p.value;
+        lag.target = p.value;
+    }
     // The ramp starts from its own position, which is the value only when
     // nothing else has set the value since the ramp last ran.
     if (value != lag.target)
@@ -116,12 +197,21 @@ void Engine::applyAutomation(Param &p, float value)
         addToSmoothingList(p);
 }
 
-void Engine::applyDeferredAutomation()
+void Engine::applyParkedAutomation()
 {
-    for (std::size_t i = 0; i < deferredAutomationCount; ++i)
-        applyAutomation(*deferredAutomation[i].param, deferredAutomation[i].value);
-    deferredAutomationCount = 0;
+    if (!automationParked.exchange(false, std::memory_order_acquire))
+        return;
+    for (std::size_t i = 0; i < parkedAutomation.size(); ++i)
+    {
+        auto parked = parkedAutomation[i].exchange(0, std::memory_order_acquire);
+        if (parked == 0)
+            continue;
+        auto value = std::bit_cast<float>(static_cast<std::uint32_t>(parked));
+        applyAutomation(*patch.params[i], value);
+        reportValue(patch.params[i]->meta.id, value);
+    }
 }
+
 bool Engine::onSmoothingList(const Param &p) const noexcept
 {
     return smoothingHead == &p || p.smoothNext != nullptr || p.smoothPrev != nullptr;

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "kestdsp/reverb/drevani-reverb.h"
-#include "presets/patch-name-pool.h"
+#include "engine/patch-name-pool.h"
 
 // Lifecycle, the reverb and block processing. The message protocol is in
 // engine-protocol.cpp, the parameter ramps in engine-smoothing.cpp.
@@ -56,7 +56,7 @@ Engine::~Engine()
     // their slots back, or they would stay claimed for the life of the process.
     while (auto m = mainToAudio.pop())
         if (m->type == MainToAudioMsg::kSetPatchName)
-            presets::PatchNamePool::release(m->text);
+            PatchNamePool::release(m->text);
     if (reverbHandle >= 1)
         kestdsp_drevani_reverb_destroy(reverbHandle);
     reverbHandle = 0;
@@ -165,7 +165,7 @@ bool Engine::isIdle() const
     bool claimed = stateWork && claimForAudio();
     if (claimed)
     {
-        applyDeferredAutomation();
+        applyParkedAutomation();
         drainMainToAudio(out);
     }
 
@@ -294,13 +294,16 @@ void Engine::finishBlock()
     if (blockMode != BlockMode::kRunning || !sendDelayTimes)
         return;
     auto before = delayTimeBlockCounter++;
-    if (before >= kDelayTimeReportBlocks - 1)
+    // Reports share the editor's ring with the claim holder: while the main
+    // thread holds the claim, the report waits for the next block.
+    if (before >= kDelayTimeReportBlocks - 1 && claimForAudio())
     {
         AudioToUIMsg msg{};
         msg.type = AudioToUIMsg::kDelayTimes;
         if (reverbHandle >= 1)
             kestdsp_drevani_reverb_delay_times(reverbHandle, msg.delayTimes);
         report(msg);
+        releaseFromAudio();
         delayTimeBlockCounter = 0;
     }
 }

@@ -9,10 +9,11 @@
 // plug-in is inactive; the host never runs both at once. Construction,
 // destruction and setSampleRate run on the main thread while nothing
 // processes. Everything else that the main thread may touch at any time is
-// an atomic, a ring end, or guarded by `paramStateOwner` (see prepForStream).
+// an atomic, a ring end, or guarded by `paramStateOwner` (see ParamStateClaim).
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,7 @@
 #include "engine/drevani-kest-params.h"
 #include "engine/engine-messages.h"
 #include "engine/patch.h"
+#include "engine/relaxed-atomic.h"
 
 namespace kestrivale::drevani
 {
@@ -109,19 +111,70 @@ struct Engine
 
     // Brings every value to rest for a state save: ramps end at their
     // targets, the patch is marked clean, an editor refresh is owed, and
-    // readyForStream is raised.
-    //
-    // Safe from the main thread at any time (state save's fallback when the
-    // audio side does not answer): it claims the parameter state through
-    // `paramStateOwner`, which the audio side takes around every change of
-    // ramps, values, the name and the smoothing list and never waits for (a
-    // block with none of those to do, the usual case, does not take it).
-    // While the main thread holds it, an audio block still computes sound
-    // from the values it had, host events wait in a small queue of their
-    // own, and the ring is left for the next block. When the audio side is busy the main
-    // thread yields and tries again, or stops as soon as the audio side has
-    // done the preparation itself.
+    // readyForStream is raised. Safe from the main thread at any time: it
+    // takes a ParamStateClaim.
     void prepForStream();
+
+    // --- The main thread's share of the audio side's work.
+    //
+    // The audio side takes `paramStateOwner` around every change of ramps,
+    // values, the name, the smoothing list and the editor reports, and never
+    // waits for it (a block with none of those to do, the usual case, does
+    // not take it). While the main thread holds it, an audio block still
+    // computes sound from the values it had, host automation is parked (the
+    // latest target per parameter) and the ring is left for later.
+
+    // Main thread: holds the parameter state for its lifetime. Waits while
+    // the audio side is inside a block's or a flush's claimed part, which
+    // lasts microseconds.
+    class ParamStateClaim
+    {
+      public:
+        explicit ParamStateClaim(Engine &e);
+        ~ParamStateClaim();
+        ParamStateClaim(ParamStateClaim const &) = delete;
+        ParamStateClaim &operator=(ParamStateClaim const &) = delete;
+
+      private:
+        Engine &engine;
+    };
+
+    // Main thread. Does here what the audio side would do at its next drain:
+    // parked automation, then every queued message. Host events the messages
+    // produce are owed to the host's next flush or block. With settleRamps,
+    // every ramp then ends at its target. An owed editor refresh is answered.
+    void catchUpOnMainThread(bool settleRamps);
+
+    // Main thread, called often (the editor's timer). When work waits for
+    // the audio side and it does not come (inactive, or no drain for
+    // kStallTimeout while active), catches up and settles the ramps. True
+    // when it did.
+    bool catchUpIfAudioSideStalls(bool active);
+    static constexpr auto kStallTimeout = std::chrono::milliseconds(20);
+
+    // Main thread. A whole patch (name and values) takes effect now, after
+    // everything queued before it: ramps end at the new values, the patch
+    // is clean, the editor is refreshed and the host asked to rescan.
+    void loadPatch(const Patch &loaded);
+
+    // Main thread. Copies the name and every value as it will settle (ramp
+    // targets, not positions) into `dest`, holding the parameter state only
+    // for the copy.
+    void copySettledPatch(Patch &dest);
+
+    // The thread that runs the engine (inactive flush). Ends every ramp at
+    // its target.
+    void settleRamps();
+
+    // Where a parameter's value is heading: the target of the ramp that
+    // drives it, else its value. [claim holder]
+    float settledValue(const Param &p) const noexcept;
+
+    // The messages that hand the audio side a whole patch, in order: name,
+    // stop audio, every value silently, start audio, clean, snap, rescan.
+    static constexpr std::size_t kWholePatchMessages = Patch::numParams + 6;
+    static void wholePatchMessages(const Patch &patch, const char *name,
+                                   MainToAudioMsg (&group)[kWholePatchMessages]);
 
     // Main thread. Performs an owed host parameter rescan and writes log
     // lines the audio side left for the main thread.
@@ -160,7 +213,8 @@ struct Engine
     // through syncDrevaniParamsFromPatch, which keeps track of them.
     DrevaniKestParams dspParams;
 
-    bool audioRunning{true};          // audio
+    // Audio (or the main thread under a claim); read unclaimed by blocks.
+    RelaxedAtomic<bool> audioRunning{true};
     std::int32_t editGestureCount{0}; // audio
     double sampleRate{1.0};           // main thread writes at activation
 
@@ -172,7 +226,7 @@ struct Engine
     MainToAudioRing mainToAudio;
 
     std::atomic<bool> fullRefreshPending{false}; // set by either side, cleared by the drain
-    bool sendDelayTimes{false};                  // audio
+    RelaxedAtomic<bool> sendDelayTimes{false};   // claim holder writes, blocks read
 
     // Audio: the single ramp of editor edits. `dest` is the parameter ramped,
     // written only while `active`.
@@ -210,12 +264,14 @@ struct Engine
     bool claimForAudio() noexcept;
     void releaseFromAudio() noexcept;
     // Audio: whether this block has work on the shared parameter state
-    // (messages, an owed refresh, held-back automation, running ramps). The
-    // flag needs no ordering: a refresh seen one block late is fine.
+    // (messages, an owed refresh, parked automation, owed host events,
+    // running ramps). The flags need no ordering: work seen one block late
+    // is fine.
     bool paramStateWorkPending() const noexcept
     {
-        return rampsMayRun || deferredAutomationCount != 0 ||
-               fullRefreshPending.load(std::memory_order_relaxed) || !mainToAudio.empty();
+        return rampsMayRun.load() || automationParked.load(std::memory_order_relaxed) ||
+               hostEventsOwed.load() || fullRefreshPending.load(std::memory_order_relaxed) ||
+               !mainToAudio.empty();
     }
     bool patchValuesMoved() const noexcept;
     void runFrames(const float *left, const float *right, std::uint32_t first, std::uint32_t count);
@@ -228,9 +284,15 @@ struct Engine
     void setValueFromEdit(Param &p, float value, const clap_output_events *out);
     void markChanged();
     void prepForStreamClaimed();
+    void catchUpClaimed(bool settle);
+    void settleRampsClaimed();
+    void finishEditRamp();
     void advanceRamps();
     void applyAutomation(Param &p, float value);
-    void applyDeferredAutomation();
+    void applyParkedAutomation();
+    void reportValue(std::uint32_t paramId, float value);
+    void answerOwedRefresh();
+    std::size_t indexOf(const Param &p) const noexcept;
 
     bool onSmoothingList(const Param &p) const noexcept;
     void addToSmoothingList(Param &p) noexcept;
@@ -248,11 +310,11 @@ struct Engine
     bool dspValuesHanded{false};
     double gain{1.0};
 
-    // Audio: the smoothing list may be non-empty or the edit ramp may run.
-    // Set whenever either starts, cleared by advanceRamps once both are at
-    // rest. The main thread only ever stops ramps, so while this is false a
+    // Claim holder writes, blocks read: the smoothing list may be non-empty
+    // or the edit ramp may run. Set whenever either starts, cleared by
+    // advanceRamps and by settling once both are at rest; while it is false a
     // block has no ramp to move and need not claim the parameter state.
-    bool rampsMayRun{false};
+    RelaxedAtomic<bool> rampsMayRun{false};
 
     // Audio: what the current block does, set by beginBlock. Muted: zeros
     // (audio stopped). Held: zeros so far, on an idle reverb, with the quiet
@@ -268,18 +330,43 @@ struct Engine
     std::uint32_t heldFrames{0};
     float heldInput[2][kBlockSize]{};
 
-    // Audio: host events that arrived while the main thread held the
-    // parameter state; applied, in order, at the next block or flush. Holding
-    // lasts microseconds, so room for several blocks of dense automation is
-    // plenty; beyond it events are dropped rather than the audio side waiting.
-    struct DeferredAutomation
+    // Host automation that arrived while the main thread held the parameter
+    // state: per parameter (patch.params order) the latest value's bits with
+    // kParkedBit set, 0 when none. Written by the audio side unclaimed, taken
+    // by whoever holds the claim next; the flag says some slot may be set.
+    static constexpr std::uint64_t kParkedBit = std::uint64_t{1} << 32;
+    std::array<std::atomic<std::uint64_t>, Patch::numParams> parkedAutomation{};
+    std::atomic<bool> automationParked{false};
+    void parkAutomation(const Param &p, float value) noexcept;
+
+    // Claim holder: host events of drains that had no host list (the main
+    // thread catching up), kept for the next drain that has one. Per
+    // parameter (patch.params order) so that any number of edits folds into
+    // at most: a value and the end of a gesture the host saw begin, or an
+    // end, a begin, the latest value and an end. Gestures of ids that are no
+    // parameter are dropped.
+    struct OwedHostEvents
     {
-        Param *param;
-        float value;
+        bool endEarlierGesture{false}; // ends a gesture begun before these
+        bool begin{false};
+        bool hasValue{false};
+        float value{0.f};
+        bool end{false}; // ends the gesture `begin` opened
     };
-    static constexpr std::size_t kDeferredAutomationSlots = 256;
-    DeferredAutomation deferredAutomation[kDeferredAutomationSlots]{};
-    std::size_t deferredAutomationCount{0};
+    std::array<OwedHostEvents, Patch::numParams> owedHostEvents{};
+    RelaxedAtomic<bool> hostEventsOwed{false};
+    void oweGesture(std::uint32_t paramId, bool begin) noexcept;
+    void pushGestureEvent(const clap_output_events *out, bool begin, std::uint32_t paramId);
+    void pushValueEvent(const clap_output_events *out, Param &p, float value);
+    void payOwedHostEvents(const clap_output_events *out);
+
+    // Main thread: stall detection for catchUpIfAudioSideStalls. Drains
+    // counted by whoever drains; the main thread remembers the count it saw
+    // and since when the work has waited.
+    std::atomic<std::uint32_t> drainsDone{0};
+    std::uint32_t drainsSeen{0};
+    bool workWaiting{false};
+    std::chrono::steady_clock::time_point workWaitingSince{};
 
     // Audio: name reports point into copies of the name that are never
     // rewritten while the editor may still read them. The editor copies a

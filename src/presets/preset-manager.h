@@ -1,7 +1,7 @@
 #pragma once
 
 // User patch files (".drevani" below the documents folder) and the embedded
-// factory set, and the whole-patch queueing that state load also uses.
+// factory set, and the whole-patch queueing of their loads.
 //
 // Threads: everything here runs on the main thread (it touches files,
 // allocates and writes the main-to-audio ring, whose producer is the main

@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "presets/patch-name-pool.h"
+#include "engine/patch-name-pool.h"
 #include "presets/preset-manager.h"
 
 namespace kestrivale::drevani::presets

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/patch.h"
-#include "presets/patch-name-pool.h"
+#include "engine/patch-name-pool.h"
 #include "presets/preset-manager.h"
 #include "support/fake-host.h"
 #include "support/temp-folder.h"
@@ -20,7 +20,7 @@ namespace
 using kestrivale::drevani::MainToAudioMsg;
 using kestrivale::drevani::Patch;
 using kestrivale::drevani::presets::MainToAudioRing;
-using kestrivale::drevani::presets::PatchNamePool;
+using kestrivale::drevani::PatchNamePool;
 using kestrivale::drevani::presets::PresetManager;
 
 class FactorySet : public ::testing::Test

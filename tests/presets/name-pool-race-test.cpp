@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/patch.h"
-#include "presets/patch-name-pool.h"
+#include "engine/patch-name-pool.h"
 #include "presets/preset-manager.h"
 #include "support/fake-host.h"
 
@@ -22,7 +22,7 @@ namespace
 using kestrivale::drevani::MainToAudioMsg;
 using kestrivale::drevani::Patch;
 using kestrivale::drevani::presets::MainToAudioRing;
-using kestrivale::drevani::presets::PatchNamePool;
+using kestrivale::drevani::PatchNamePool;
 using kestrivale::drevani::presets::PresetManager;
 
 // Long names fill most of a slot, so a torn copy would show.

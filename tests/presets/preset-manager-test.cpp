@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "engine/patch.h"
-#include "presets/patch-name-pool.h"
+#include "engine/patch-name-pool.h"
 #include "presets/preset-manager.h"
 #include "support/fake-host.h"
 #include "support/temp-folder.h"
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using kestrivale::drevani::MainToAudioMsg;
 using kestrivale::drevani::Patch;
 using kestrivale::drevani::presets::MainToAudioRing;
-using kestrivale::drevani::presets::PatchNamePool;
+using kestrivale::drevani::PatchNamePool;
 using kestrivale::drevani::presets::PresetManager;
 using drevani_test::readFile;
 using drevani_test::writeFile;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/patch.h"
-#include "presets/patch-name-pool.h"
+#include "engine/patch-name-pool.h"
 #include "presets/preset-manager.h"
 #include "support/fake-host.h"
 #include "support/temp-folder.h"
@@ -16,7 +16,7 @@ namespace
 using kestrivale::drevani::MainToAudioMsg;
 using kestrivale::drevani::Patch;
 using kestrivale::drevani::presets::MainToAudioRing;
-using kestrivale::drevani::presets::PatchNamePool;
+using kestrivale::drevani::PatchNamePool;
 using kestrivale::drevani::presets::PresetManager;
 using M = MainToAudioMsg;
 

@@ -4,6 +4,7 @@
 // lines about it wait for the main thread, and none is lost unannounced.
 
 #include <atomic>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -107,5 +108,42 @@ TEST(StateHandshake, LogLinesLostWhileTheHostNeverCallsBackAreCounted)
     out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("dropped"), std::string::npos) << out;
     EXPECT_NE(out.find(" Ready for Stream\n"), std::string::npos) << out;
+
+// Saves while the host automates: every process call carries many value
+// events, and whatever the saves overlap, the last one stands afterwards.
+TEST(StateHandshake, AutomationDuringSavesIsNeverLost)
+{
+    StateSession s;
+    s.activateAndStart();
+    std::atomic<bool> saving{true};
+    std::atomic<double> lastSent{0.0};
+    std::thread audio([&] {
+        th::ProcessBuffers buffers(64);
+        th::OutputEventList out;
+        for (int round = 0; saving.load(); ++round)
+        {
+            th::InputEventList in;
+            double v = 0.0;
+            for (int i = 0; i < 300; ++i)
+            {
+                v = ((round * 300 + i) % 997) / 997.0;
+                in.addParamValue(static_cast<uint32_t>(i * 64 / 300), 500, v);
+            }
+            out.clear();
+            s.plugin->process(buffers, 64, in, out);
+            lastSent.store(v);
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+        EXPECT_FALSE(s.save().empty());
+    saving.store(false);
+    audio.join();
+    for (int i = 0; i < 2; ++i)
+        s.process();
+    EXPECT_EQ(s.value(500), static_cast<float>(lastSent.load()));
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "<p id=\"500\" v=\"%.6f\" />",
+                  static_cast<double>(static_cast<float>(lastSent.load())));
+    EXPECT_EQ(mixEntry(s.save()), expected);
 }
 } // namespace

@@ -1,5 +1,5 @@
-// Loaded patch names travel to the audio side through a pool of 128 slots
-// shared by every instance: names stay whole, and slots come back.
+// Loaded patch names reach the engine whole, however many loads come and
+// whether or not anything drains between them.
 
 #include <string>
 
@@ -35,18 +35,14 @@ TEST(StateNamePool, ManyLoadsKeepEveryName)
     EXPECT_EQ(savedName(s), "Patch 299");
 }
 
-TEST(StateNamePool, LoadsNothingDrainsAreRefusedOnceEverySlotWaits)
+TEST(StateNamePool, LoadsThatNothingDrainsAreAllTaken)
 {
     StateSession s;
-    int accepted = 0;
-    while (accepted <= 128 && s.load(stateText("Queued " + std::to_string(accepted), {})))
-        ++accepted;
-    // Every slot of the pool may be waiting now, none is rewritten.
-    EXPECT_GT(accepted, 100);
-    EXPECT_LE(accepted, 128);
-    EXPECT_FALSE(s.load(stateText("Refused", {})));
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(s.load(stateText("Queued " + std::to_string(i), {}))) << i;
+    EXPECT_EQ(savedName(s), "Queued 299");
     s.flush();
-    EXPECT_EQ(savedName(s), "Queued " + std::to_string(accepted - 1));
+    EXPECT_EQ(savedName(s), "Queued 299");
     ASSERT_TRUE(s.load(stateText("After", {})));
     s.flush();
     EXPECT_EQ(savedName(s), "After");

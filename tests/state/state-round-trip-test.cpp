@@ -81,23 +81,23 @@ TEST(StateRoundTrip, SaveLoadSaveGivesIdenticalBytes)
     }
 }
 
-TEST(StateRoundTrip, ALoadQueuesThePatchAndHasTheHostRescan)
+TEST(StateRoundTrip, ALoadTakesEffectAtOnceAndHasTheHostRescan)
 {
     StateSession s;
     s.activateAndStart();
     ASSERT_TRUE(s.load(stateText("Room", {{500, "0.5"}, {509, "42"}})));
-    EXPECT_EQ(s.hostCalls(),
-              (std::vector<std::string>{"params.request_flush", "params.rescan(flags=1)",
-                                        "params.request_flush"}));
-    // Nothing reaches the engine before the audio side drains.
-    EXPECT_FLOAT_EQ(s.value(500), 0.43f);
-    s.process();
+    // The load itself asks for the main-thread callback that rescans
+    // values and texts, then has the host rescan the values and flush.
+    EXPECT_EQ(s.hostCalls(), (std::vector<std::string>{"host.request_callback", "params.rescan(flags=1)",
+                                                        "params.request_flush"}));
+    // In the engine before any block runs.
     EXPECT_FLOAT_EQ(s.value(500), 0.5f);
     EXPECT_FLOAT_EQ(s.value(509), 42.f);
     EXPECT_FLOAT_EQ(s.value(504), 0.7f);
-    // The audio side's rescan request runs on the main thread.
+    s.process();
+    EXPECT_FLOAT_EQ(s.value(500), 0.5f);
     EXPECT_TRUE(s.host->pumpMainThread());
-    EXPECT_EQ(s.hostCalls(), (std::vector<std::string>{"host.request_callback", "params.rescan(flags=3)"}));
+    EXPECT_EQ(s.hostCalls(), (std::vector<std::string>{"params.rescan(flags=3)"}));
 }
 
 TEST(StateRoundTrip, ALoadNotYetFlushedIsInTheNextSave)

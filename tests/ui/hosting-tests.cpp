@@ -16,6 +16,7 @@
 
 #include "drevani-plugin.h"
 #include "gui-pump.h"
+#include "hosted-editor.h"
 #include "support/temp-folder.h"
 #include "ui/plugin-editor.h"
 #include "x11-host-window.h"
@@ -45,17 +46,7 @@ struct HostedPlugin
         return gui->set_parent(plugin, &w) && gui->show(plugin);
     }
 
-    // The editor this plug-in built: the one child of the component that
-    // sits in the host's window.
-    ui::PluginEditor *editor() const
-    {
-        auto &desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto *holder = desktop.getComponent(i); holder && holder->getNumChildComponents() > 0)
-                if (auto *e = dynamic_cast<ui::PluginEditor *>(holder->getChildComponent(0)))
-                    return e;
-        return nullptr;
-    }
+    ui::PluginEditor *editor() const { return hostedEditor(); }
 
     testhost::Host host;
     const clap_plugin *plugin{nullptr};

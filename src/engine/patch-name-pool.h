@@ -1,8 +1,9 @@
 #pragma once
 
-// The texts that whole-patch loads hand to the audio side as their patch
-// name: 128 slots of 256 bytes, shared by every plug-in instance of the
-// process. A message carries only a pointer into a slot, so a slot must stay
+// The texts that whole-patch loads queued on an engine's ring (the preset
+// manager's) hand to the audio side as their patch name: 128 slots of 256
+// bytes, shared by every plug-in instance of the process. State loads need
+// none: the engine applies them under its claim (Engine::loadPatch). A message carries only a pointer into a slot, so a slot must stay
 // unchanged from the moment it is queued until the audio side has copied it.
 //
 // A slot is claimed (main thread) before its message is queued and becomes
@@ -15,7 +16,8 @@
 // A claim never takes a slot that is still in flight; with none free it
 // fails rather than tear a name the audio side may be copying.
 //
-// Header-only so the engine can release slots without linking this library.
+// The engine, which reads the texts, releases the slots: the pool lives with
+// it, and the preset manager's queueing claims from it.
 
 #include <algorithm>
 #include <array>
@@ -25,7 +27,7 @@
 #include <string_view>
 #include <tuple>
 
-namespace kestrivale::drevani::presets
+namespace kestrivale::drevani
 {
 namespace detail
 {
@@ -117,4 +119,4 @@ class PatchNamePool
         return nullptr;
     }
 };
-} // namespace kestrivale::drevani::presets
+} // namespace kestrivale::drevani
