@@ -36,6 +36,16 @@ struct MainToAudioMsg
     const char *text{nullptr};
 };
 
+// Main thread: queues one message without text (an editor's edit, gesture,
+// refresh or open/close). The audio side drains every block and every
+// flush, and the main thread catches up when it does not; a full ring means
+// neither happens, and dropping the message is all a GUI thread can do.
+template <typename Ring>
+void sendMainToAudio(Ring &ring, std::uint32_t type, std::uint32_t paramId = 0, float value = 0.f)
+{
+    (void)ring.push(MainToAudioMsg{type, paramId, value, nullptr});
+}
+
 // One report from the audio side to the editor.
 struct AudioToUIMsg
 {

@@ -165,13 +165,7 @@ void Engine::handleMessage(const MainToAudioMsg &msg, bool refreshWasPending, co
         fullRefreshPending.store(true);
         // List membership stays: advanceRamps drops the settled entries.
         for (auto *p : patch.params)
-        {
-            float v = p->value;
-            p->lag.current = v;
-            p->lag.target = v;
-            p->lag.step = 0.f;
-            p->lag.active = false;
-        }
+            restRamp(*p, p->value);
         break;
     case MainToAudioMsg::kRequestRescan:
     {
@@ -203,12 +197,7 @@ void Engine::setValueFromEdit(Param &p, float value, const clap_output_events *o
     // An edit is the later word over a running automation ramp: that ramp
     // stops, so it cannot outlast the edit and settle elsewhere.
     if (p.lag.active)
-    {
-        p.lag.current = value;
-        p.lag.target = value;
-        p.lag.step = 0.f;
-        p.lag.active = false;
-    }
+        restRamp(p, value);
 
     if (p.meta.type != sst::basic_blocks::params::ParamMetaData::FLOAT)
     {

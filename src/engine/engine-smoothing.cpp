@@ -58,6 +58,14 @@ float Engine::settledValue(const Param &p) const noexcept
     return p.value;
 }
 
+void Engine::restRamp(Param &p, float at) noexcept
+{
+    p.lag.current = at;
+    p.lag.target = at;
+    p.lag.step = 0.f;
+    p.lag.active = false;
+}
+
 void Engine::finishEditRamp()
 {
     if (!editLag.active)
@@ -74,10 +82,9 @@ void Engine::settleRampsClaimed()
     finishEditRamp();
     for (Param *p = smoothingHead; p != nullptr; p = p->smoothNext)
     {
-        p->lag.current = p->lag.target;
-        p->lag.step = 0.f;
-        p->lag.active = false;
-        p->value = p->lag.target;
+        float target = p->lag.target;
+        restRamp(*p, target);
+        p->value = target;
     }
     clearSmoothingList();
     rampsMayRun = false;
@@ -100,10 +107,9 @@ void Engine::advanceRamps()
         {
             if (std::fabs(lag.step) > std::fabs(lag.current - lag.target))
             {
-                lag.current = lag.target;
-                lag.active = false;
-                lag.step = 0.f;
-                p->value = lag.target;
+                float target = lag.target;
+                restRamp(*p, target);
+                p->value = target;
                 removeFromSmoothingList(*p);
             }
             else
@@ -182,8 +188,7 @@ void Engine::applyAutomation(Param &p, float value)
     {
         editLag.active = false;
         editLag.dest = nullptr;
-        lag.current = p.value;
-        lag.target = p.value;
+        restRamp(p, p.value);
     }
     // The ramp starts from its own position, which is the value only when
     // nothing else has set the value since the ramp last ran.

@@ -75,11 +75,7 @@ bool Engine::setSampleRate(double rate)
     {
         p->lag.blocks = blocks;
         p->lag.rate = 1.f / blocks;
-        float v = p->value;
-        p->lag.current = v;
-        p->lag.target = v;
-        p->lag.step = 0.f;
-        p->lag.active = false;
+        restRamp(*p, p->value);
     }
     clearSmoothingList();
 

@@ -287,6 +287,8 @@ struct Engine
     void catchUpClaimed(bool settle);
     void settleRampsClaimed();
     void finishEditRamp();
+    // Stops p's automation ramp with its position and target at `at`.
+    static void restRamp(Param &p, float at) noexcept;
     void advanceRamps();
     void applyAutomation(Param &p, float value);
     void applyParkedAutomation();

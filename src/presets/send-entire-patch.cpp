@@ -1,5 +1,4 @@
-#include <vector>
-
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/patch-name-pool.h"
 #include "presets/preset-manager.h"
@@ -15,34 +14,26 @@ bool PresetManager::sendEntirePatchToAudio(Patch &patch, MainToAudioRing &ring,
     if (!hostParams && host->get_extension)
         hostParams = static_cast<clap_host_params const *>(host->get_extension(host, CLAP_EXT_PARAMS));
 
-    using M = MainToAudioMsg;
-    std::vector<M> group;
-    group.reserve(patch.params.size() + 6);
-    group.push_back({M::kSetPatchName, 0, 0.f, nullptr});
-    group.push_back({M::kStopAudio, 0, 0.f, nullptr});
-    for (auto const *p : patch.params)
-        group.push_back({M::kSetValueSilently, p->meta.id, p->value, nullptr});
-    group.push_back({M::kStartAudio, 0, 0.f, nullptr});
-    group.push_back({M::kPatchIsClean, 1, 0.f, nullptr});
-    group.push_back({M::kSnapSmoothing, 1, 0.f, nullptr});
-    group.push_back({M::kRequestRescan, 1, 0.f, nullptr});
+    MainToAudioMsg group[Engine::kWholePatchMessages];
+    Engine::wholePatchMessages(patch, nullptr, group);
+    constexpr std::size_t groupSize = Engine::kWholePatchMessages;
 
     // The audio side handles a ring's messages one after the other, so once
     // no more than the messages that follow a group's second one are still
     // outstanding, every earlier group's name has been copied and the slots
     // this ring holds may be reused.
-    bool ringDrained = ring.size() <= group.size() - 2;
+    bool ringDrained = ring.size() <= groupSize - 2;
     auto const *text = PatchNamePool::claim(name, &ring, ringDrained);
     if (!text)
     {
         logLine("Patch '", name, "' not loaded: every name slot still waits for the audio side");
         return false;
     }
-    group.front().text = text;
+    group[0].text = text;
 
     // The whole group or nothing: a partial patch would leave the audio
     // stopped or half the values applied.
-    if (!ring.pushGroup(group.data(), group.size()))
+    if (!ring.pushGroup(group, groupSize))
     {
         PatchNamePool::release(text);
         logLine("Patch '", name, "' not loaded: the audio side has not drained its messages");

@@ -56,12 +56,7 @@ void DrevaniSlider::applyFromX(int x)
 
 void DrevaniSlider::queueGestureMessage(uint32_t type)
 {
-    MainToAudioMsg m;
-    m.type = type;
-    m.paramId = data->paramId;
-    m.value = 0.f;
-    m.text = nullptr;
-    (void)editor.mainToAudio.push(m);
+    sendMainToAudio(editor.mainToAudio, type, data->paramId);
 }
 
 void DrevaniSlider::beginGesture()

@@ -36,14 +36,7 @@ float PatchContinuous::getValue() const { return param->value; }
 void PatchContinuous::setValueFromGUI(const float &value)
 {
     param->value = value;
-    MainToAudioMsg m;
-    m.type = MainToAudioMsg::kSetValue;
-    m.paramId = paramId;
-    m.value = value;
-    m.text = nullptr;
-    // A full ring means the audio side has stopped draining; the GUI thread
-    // can only drop the message.
-    (void)editor.mainToAudio.push(m);
+    sendMainToAudio(editor.mainToAudio, MainToAudioMsg::kSetValue, paramId, value);
     editor.requestParamsFlush();
     editor.updateTooltip(this);
 }

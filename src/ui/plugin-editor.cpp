@@ -127,14 +127,7 @@ PluginEditor::~PluginEditor()
 
 void PluginEditor::queue(uint32_t type, uint32_t paramId, float value)
 {
-    MainToAudioMsg m;
-    m.type = type;
-    m.paramId = paramId;
-    m.value = value;
-    m.text = nullptr;
-    // The audio side drains every block and every flush; a full ring means
-    // it has stopped, and dropping the message is all a GUI thread can do.
-    (void)mainToAudio.push(m);
+    sendMainToAudio(mainToAudio, type, paramId, value);
 }
 
 void PluginEditor::applySizeFromZoom()

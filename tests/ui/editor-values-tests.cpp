@@ -208,7 +208,9 @@ TEST_P(EditorValuesTest, AFlushedEditIsThePluginsValue)
     p->editor()->setAndSendParamValue(500, 0.655f, true, true);
     EXPECT_EQ(p->flush(), (std::vector<std::string>{"b500", "v500=0.655", "e500"}));
     if (!p->active)
+    {
         EXPECT_EQ(p->hostValue(500), static_cast<double>(0.655f));
+    }
     EXPECT_TRUE(waitForHostValue(500, 0.655f)) << p->hostValue(500);
     expectReopenedEditorShows(500, 0.655f);
 }
