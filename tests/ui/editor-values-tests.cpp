@@ -174,7 +174,7 @@ struct EditorValuesTest : ::testing::TestWithParam<bool>
     }
 
     XErrorCounter errors;
-    TempFolder tmp;
+    drevani_test::TempFolder tmp;
     X11HostWindow parent{234, 516};
     std::unique_ptr<IdlePlugin> p;
 };
