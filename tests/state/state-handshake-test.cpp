@@ -108,6 +108,7 @@ TEST(StateHandshake, LogLinesLostWhileTheHostNeverCallsBackAreCounted)
     out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("dropped"), std::string::npos) << out;
     EXPECT_NE(out.find(" Ready for Stream\n"), std::string::npos) << out;
+}
 
 // Saves while the host automates: every process call carries many value
 // events, and whatever the saves overlap, the last one stands afterwards.
