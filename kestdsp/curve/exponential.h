@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestdsp/curve/curve_base.h"
+#include "kestdsp/curve/curve-base.h"
 
 namespace kestdsp::curve
 {

@@ -8,7 +8,7 @@
 #include "kestdsp/plugin/parameterprototype/choice.h"
 #include "kestdsp/plugin/parameterprototype/decimal.h"
 #include "kestdsp/plugin/parameterprototype/integer.h"
-#include "kestdsp/plugin/parameterprototype/parameter_prototype.h"
+#include "kestdsp/plugin/parameterprototype/parameter-prototype.h"
 
 namespace kestdsp::plugin
 {

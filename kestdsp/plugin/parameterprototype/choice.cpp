@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "kestdsp/plugin/parameterprototype/parameterhelper/choice_text.h"
+#include "kestdsp/plugin/parameterprototype/parameterhelper/choice-text.h"
 
 namespace kestdsp::plugin::parameterprototype
 {

@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "kestdsp/plugin/parameterprototype/parameter_prototype.h"
+#include "kestdsp/plugin/parameterprototype/parameter-prototype.h"
 
 namespace kestdsp::plugin::parameterprototype
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kestdsp/curve/exponential.h"
-#include "kestdsp/plugin/parameterprototype/parameter_prototype.h"
+#include "kestdsp/plugin/parameterprototype/parameter-prototype.h"
 
 namespace kestdsp::plugin::parameterprototype
 {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "kestdsp/convert/double_to_int.h"
+#include "kestdsp/convert/double-to-int.h"
 
 namespace kestdsp::plugin::parameterprototype
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestdsp/plugin/parameterprototype/parameter_prototype.h"
+#include "kestdsp/plugin/parameterprototype/parameter-prototype.h"
 
 namespace kestdsp::plugin::parameterprototype
 {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestdsp/str/char_sets.h"
+#include "kestdsp/str/char-sets.h"
 
 namespace kestdsp::str
 {

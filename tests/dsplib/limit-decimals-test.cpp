@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kestdsp/str/limit_decimals.h"
+#include "kestdsp/str/limit-decimals.h"
 
 namespace
 {

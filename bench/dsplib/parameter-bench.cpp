@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "kestdsp/plugin/parameter.h"
-#include "kestdsp/str/limit_decimals.h"
+#include "kestdsp/str/limit-decimals.h"
 
 namespace
 {

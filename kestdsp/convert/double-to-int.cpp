@@ -1,4 +1,4 @@
-#include "kestdsp/convert/double_to_int.h"
+#include "kestdsp/convert/double-to-int.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "kestdsp/str/string_ops.h"
+#include "kestdsp/str/string-ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "kestdsp/cha/character.h"
-#include "kestdsp/str/string_iterator.h"
+#include "kestdsp/str/string-iterator.h"
 
 namespace kestdsp::str
 {

@@ -1,4 +1,4 @@
-#include "kestdsp/midi/cc_names.h"
+#include "kestdsp/midi/cc-names.h"
 
 #include <string_view>
 #include <utility>

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kestdsp/convert/double_to_int.h"
-#include "kestdsp/convert/string_to_number.h"
+#include "kestdsp/convert/double-to-int.h"
+#include "kestdsp/convert/string-to-number.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "kestdsp/utility/adaptive_cache.h"
+#include "kestdsp/utility/adaptive-cache.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "kestdsp/curve/binary_inverse.h"
+#include "kestdsp/curve/binary-inverse.h"
 
 namespace kestdsp::curve
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestdsp/utility/adaptive_cache.h"
+#include "kestdsp/utility/adaptive-cache.h"
 
 namespace kestdsp::curve
 {

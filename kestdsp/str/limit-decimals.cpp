@@ -1,12 +1,12 @@
-#include "kestdsp/str/limit_decimals.h"
+#include "kestdsp/str/limit-decimals.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "kestdsp/str/char_sets.h"
-#include "kestdsp/str/string_iterator.h"
-#include "kestdsp/str/string_ops.h"
+#include "kestdsp/str/char-sets.h"
+#include "kestdsp/str/string-iterator.h"
+#include "kestdsp/str/string-ops.h"
 
 namespace kestdsp::str
 {

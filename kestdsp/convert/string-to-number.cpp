@@ -1,4 +1,4 @@
-#include "kestdsp/convert/string_to_number.h"
+#include "kestdsp/convert/string-to-number.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "kestdsp/str/string_iterator.h"
+#include "kestdsp/str/string-iterator.h"
 
 #include <algorithm>
 #include <limits>

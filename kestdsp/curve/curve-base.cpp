@@ -1,8 +1,8 @@
-#include "kestdsp/curve/curve_base.h"
+#include "kestdsp/curve/curve-base.h"
 
 #include <cmath>
 
-#include "kestdsp/curve/binary_inverse.h"
+#include "kestdsp/curve/binary-inverse.h"
 
 namespace kestdsp::curve
 {

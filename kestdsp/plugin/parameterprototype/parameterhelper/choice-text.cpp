@@ -1,7 +1,7 @@
-#include "kestdsp/plugin/parameterprototype/parameterhelper/choice_text.h"
+#include "kestdsp/plugin/parameterprototype/parameterhelper/choice-text.h"
 
 #include "kestdsp/cha/character.h"
-#include "kestdsp/convert/string_to_number.h"
+#include "kestdsp/convert/string-to-number.h"
 
 namespace kestdsp::plugin::parameterprototype::parameterhelper
 {

@@ -1,4 +1,4 @@
-#include "kestdsp/curve/exponential_mapping.h"
+#include "kestdsp/curve/exponential-mapping.h"
 
 #include <cmath>
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "kestdsp/curve/binary_inverse.h"
-#include "kestdsp/curve/curve_base.h"
+#include "kestdsp/curve/binary-inverse.h"
+#include "kestdsp/curve/curve-base.h"
 #include "kestdsp/curve/exponential.h"
-#include "kestdsp/curve/exponential_mapping.h"
+#include "kestdsp/curve/exponential-mapping.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "kestdsp/global/sine_wavetable.h"
+#include "kestdsp/global/sine-wavetable.h"
 
 #include <atomic>
 #include <cmath>

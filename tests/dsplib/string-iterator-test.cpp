@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kestdsp/str/string_iterator.h"
+#include "kestdsp/str/string-iterator.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kestdsp/library_tables.h"
-#include "library_tables_other_unit.h"
+#include "kestdsp/library-tables.h"
+#include "library-tables-other-unit.h"
 
 namespace
 {

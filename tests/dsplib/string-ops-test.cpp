@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kestdsp/str/string_ops.h"
+#include "kestdsp/str/string-ops.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kestdsp/curve/exponential.h"
-#include "kestdsp/utility/adaptive_cache.h"
+#include "kestdsp/utility/adaptive-cache.h"
 
 namespace
 {

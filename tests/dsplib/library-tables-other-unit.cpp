@@ -1,8 +1,8 @@
 // A second unit that includes the library's header tables, so the test can
 // compare its per-unit copies and its view of the shared sine table.
-#include "library_tables_other_unit.h"
+#include "library-tables-other-unit.h"
 
-#include "kestdsp/library_tables.h"
+#include "kestdsp/library-tables.h"
 
 namespace dsplibtest
 {

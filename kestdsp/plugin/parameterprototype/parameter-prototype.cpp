@@ -1,9 +1,9 @@
-#include "kestdsp/plugin/parameterprototype/parameter_prototype.h"
+#include "kestdsp/plugin/parameterprototype/parameter-prototype.h"
 
-#include "kestdsp/convert/double_to_int.h"
-#include "kestdsp/convert/string_to_number.h"
+#include "kestdsp/convert/double-to-int.h"
+#include "kestdsp/convert/string-to-number.h"
 #include "kestdsp/op/empty.h"
-#include "kestdsp/str/limit_decimals.h"
+#include "kestdsp/str/limit-decimals.h"
 
 namespace kestdsp::plugin::parameterprototype
 {
