@@ -37,5 +37,5 @@ grep -E "^(stat::number_of_executed_units|Done )" build/fuzz.log || true
 
 echo "== lock-free rings under thread sanitizer"
 configure build/tsan -DDREVANI_SANITIZE=thread -DDREVANI_BUILD_BENCH=OFF -DDREVANI_BUILD_UI=OFF
-cmake --build build/tsan -j "$jobs" --target tsan_targets
+cmake --build build/tsan -j "$jobs" --target tsan-targets
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure -j "$jobs" -L tsan)
