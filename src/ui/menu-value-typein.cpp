@@ -37,13 +37,12 @@ void MenuValueTypein::resized()
     textEditor->setBounds(b.getX() + 3, b.getY() + 1, std::max(0, b.getWidth() - 6), std::max(0, b.getHeight() - 2));
 }
 
-void MenuValueTypein::visibilityChanged()
+void MenuValueTypein::visibilityChanged() { startTimer(kSetupDelayMs); }
+
+void MenuValueTypein::timerCallback()
 {
-    // The menu may close, destroying this row, before the delay has passed.
-    juce::Timer::callAfterDelay(kSetupDelayMs, [self = juce::Component::SafePointer<MenuValueTypein>(this)] {
-        if (self != nullptr)
-            self->setupField();
-    });
+    stopTimer();
+    setupField();
 }
 
 void MenuValueTypein::setupField()

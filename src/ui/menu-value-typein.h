@@ -18,7 +18,7 @@ namespace kestrivale::drevani::ui
 
 struct PluginEditor;
 
-struct MenuValueTypein : juce::PopupMenu::CustomComponent, juce::TextEditor::Listener
+struct MenuValueTypein : juce::PopupMenu::CustomComponent, juce::TextEditor::Listener, private juce::Timer
 {
     using WidgetRef = juce::Component::SafePointer<sst::jucegui::components::ContinuousParamEditor>;
 
@@ -42,12 +42,18 @@ struct MenuValueTypein : juce::PopupMenu::CustomComponent, juce::TextEditor::Lis
     void setValueString(const std::string &text);
 
     // Fills the field with the value text and styles it; runs kSetupDelayMs
-    // after each visibility change.
+    // after the latest visibility change.
     void setupField();
 
     PluginEditor &editor;
     std::unique_ptr<juce::TextEditor> textEditor;
     WidgetRef widget;
+
+  private:
+    // The delayed set-up. The row owns its timer so that a set-up still
+    // pending when the row goes (the menu closed, or the plug-in unloads) is
+    // cancelled with it rather than left behind.
+    void timerCallback() override;
 };
 
 } // namespace kestrivale::drevani::ui

@@ -180,7 +180,9 @@ TEST_F(ParamMenuTest, SetupScheduledForARowThatIsGoneDoesNothing)
     kept->setVisible(true); // each schedules its set-up 2 ms later
     gone->setVisible(true);
     gone.reset();
-    pumpMessages(20);
+    // Both set-ups were due at the same time: once the kept row's has run, the
+    // gone row's would have too. A loaded machine may take a while to get there.
+    EXPECT_TRUE(pumpUntil([&] { return kept->textEditor->getText().isNotEmpty(); }));
     // The row still there was set up, reading its source once; the one that
     // went touched neither its source nor anything else.
     EXPECT_EQ(kept->textEditor->getText(), "0.430");
