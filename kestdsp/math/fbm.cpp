@@ -2,29 +2,8 @@
 
 #include <cmath>
 
-#include "kestdsp/math/floor.h"
-#include "kestdsp/math/hash.h"
-
 namespace kestdsp::math
 {
-
-double latticeValue(std::uint32_t n, std::uint32_t octaveSeed) noexcept
-{
-    return 2.0 * (static_cast<double>(fmix32(n ^ octaveSeed)) / 4294967295.0) - 1.0;
-}
-
-LatticeCell latticeCell(double X) noexcept
-{
-    const double cell = fastFloor(X);
-    if (!std::isfinite(cell))
-        return {0u, 0.0, 0.0};
-    // Below 2^62 the integer conversion is exact; beyond, X is an integer
-    // and only its residue modulo 2^32 names the lattice point.
-    if (std::fabs(cell) < 4611686018427387904.0)
-        return {static_cast<std::uint32_t>(static_cast<std::int64_t>(cell)), cell, X - cell};
-    const double wrapped = std::fmod(cell, 4294967296.0);
-    return {static_cast<std::uint32_t>(static_cast<std::int64_t>(wrapped)), cell, 0.0};
-}
 
 double fbm1d(double x, int seed, double lacunarity, double gain, unsigned int octaves)
 {

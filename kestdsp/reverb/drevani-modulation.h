@@ -25,7 +25,8 @@ namespace detail
 
 // Recomputes the cached cells and lattice values of every line whose phase,
 // scaled to `octave`, has left its cell; runs only when a scaled phase has
-// crossed an integer.
+// crossed an integer. Octave 0 (the parabolic shape's check) refreshes only
+// the whole cell and marks the finer octaves stale.
 void refreshModulationCells(DrevaniState& state, int octave) noexcept;
 
 // All lanes of `scaled` are still below the ends of their cached cells.

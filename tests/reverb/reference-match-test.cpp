@@ -129,6 +129,10 @@ TEST(ReverbReference, MatchesThePlainComputationBitForBit)
           {80000, make([](Params& p) { p.seed = 16777215, p.lfoStyle = 1; })}}},
         {"seed change while ringing 192k", 192000, wild, 120000, false,
          {{30000, make([&](Params& p) { p = wild, p.seed = 7; })}}},
+        // Whole modulation cycles pass in the parabolic style, which keeps
+        // only the whole cycle current; the noise style then needs all octaves.
+        {"noise after parabolic cycles", 48000, make([](Params& p) { p.lfoBaseSpeed = 1.0; }), 72000,
+         false, {{60000, make([](Params& p) { p.lfoBaseSpeed = 1.0, p.lfoStyle = 1; })}}},
         // Levels around and beyond the validity limit run the checked stages.
         {"huge input", 48000, Params{}, 30000, false, {}, 4e11},
         {"huge input block", 48000, wild, 12288, true, {}, 3e12},
