@@ -158,6 +158,7 @@ void refreshModulationCells(DrevaniState& state, int octave) noexcept
         }
         const std::uint32_t seed = state.delays[line].noiseSeed;
         double frequency = 1.0;
+        double weight = 1.0;
         for (int o = 0; o < kNoiseOctaves; ++o)
         {
             const math::LatticeCell lattice = math::latticeCell(phase * frequency);
@@ -166,9 +167,10 @@ void refreshModulationCells(DrevaniState& state, int octave) noexcept
             const double left = math::latticeValue(lattice.index, octaveSeed);
             const double right = math::latticeValue(lattice.index + 1u, octaveSeed);
             bank.noiseCell[o][line] = lattice.corner;
-            bank.noiseLeft[o][line] = left;
-            bank.noiseStep[o][line] = right - left;
+            bank.noiseLeft[o][line] = left * weight;
+            bank.noiseStep[o][line] = (right - left) * weight;
             frequency = frequency * 2.0;
+            weight = weight * 0.5;
         }
         bank.wholeCellEnd[line] = bank.noiseCell[0][line] + 1.0;
         bank.finestCellEnd[line] = bank.noiseCell[kNoiseOctaves - 1][line] + 1.0;

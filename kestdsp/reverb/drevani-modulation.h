@@ -54,7 +54,7 @@ template <bool quadCompare>
     return allSet(inside);
 }
 
-// One smoothstep-interpolated octave of the noise shape, unweighted.
+// One smoothstep-interpolated octave of the noise shape, weighted.
 [[gnu::always_inline]] inline Quad noiseOctave(const DrevaniLineBank& bank, int octave, int first,
                                                const Quad& X) noexcept
 {
@@ -64,15 +64,19 @@ template <bool quadCompare>
            loadQuad(bank.noiseLeft[octave] + first);
 }
 
-// fbm1d(phase, noiseSeed) of four lines with the same operations in the
-// same order, from cells known to be current.
+// fbm1d(phase, noiseSeed) of four lines, from cells known to be current.
+// The caches hold each octave's values times its weight, a power of two:
+// scaling the step and the corner scales the octave's rounded value exactly,
+// so this is fbm1d's sum bit for bit with three multiplications fewer. The
+// sum also starts at the first octave instead of at 0: that changes at most
+// the sign of a zero sum, which the final step maps to 0.5 either way.
 [[gnu::always_inline]] inline Quad noiseValues(const DrevaniLineBank& bank, int first,
                                                const Quad& phase) noexcept
 {
-    Quad sum = 0.0 + noiseOctave(bank, 0, first, phase) * 1.0;
-    sum = sum + noiseOctave(bank, 1, first, phase * 2.0) * 0.5;
-    sum = sum + noiseOctave(bank, 2, first, phase * 4.0) * 0.25;
-    sum = sum + noiseOctave(bank, 3, first, phase * 8.0) * 0.125;
+    Quad sum = noiseOctave(bank, 0, first, phase);
+    sum = sum + noiseOctave(bank, 1, first, phase * 2.0);
+    sum = sum + noiseOctave(bank, 2, first, phase * 4.0);
+    sum = sum + noiseOctave(bank, 3, first, phase * 8.0);
     // 1.875: the sum of the four octave weights.
     return (sum / 1.875) * 0.5 + 0.5;
 }

@@ -66,8 +66,9 @@ struct DrevaniLineBank
     alignas(64) double length[kBankLanes];    // base delay, samples
     // Modulation caches: per noise octave the lattice cell the scaled phase
     // sits in (octave 0 is the whole cycles, which the parabolic shape uses)
-    // with its left corner value and the step to the right one. They change
-    // only when a scaled phase crosses an integer; NaN marks them stale.
+    // with its left corner value and the step to the right one, both times
+    // the octave's weight (1, 1/2, 1/4, 1/8). They change only when a
+    // scaled phase crosses an integer; NaN marks them stale.
     alignas(64) double noiseCell[kNoiseOctaves][kBankLanes];
     alignas(64) double noiseLeft[kNoiseOctaves][kBankLanes];
     alignas(64) double noiseStep[kNoiseOctaves][kBankLanes];
