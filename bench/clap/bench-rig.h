@@ -32,7 +32,8 @@ struct Noise
 // benchmarks so the host's buffers are not all in cache: noise, or silence.
 struct HostInput
 {
-    HostInput(uint32_t blockSize, bool silent) : span(48000 - 48000 % blockSize), left(span), right(span)
+    HostInput(uint32_t blockSize, bool silent)
+        : span(48000 - 48000 % blockSize), left(span), right(span)
     {
         Noise noise;
         for (uint32_t i = 0; i < span && !silent; ++i)

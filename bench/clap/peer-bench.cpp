@@ -27,24 +27,33 @@ using namespace kestrivale::drevani::bench;
 constexpr double kSampleRate = 48000.0;
 constexpr uint32_t kBlock = 64;
 constexpr int kBlocksPerRound = 50;
-constexpr char const *kPeerLibrary = "/usr/lib/ladspa/caps.so";
+constexpr const char *kPeerLibrary = "/usr/lib/ladspa/caps.so";
 
 // The default a LADSPA port's hints name (the linear reading of low and high).
-LADSPA_Data portDefault(LADSPA_PortRangeHint const &hint)
+LADSPA_Data portDefault(const LADSPA_PortRangeHint &hint)
 {
-    auto const h = hint.HintDescriptor;
-    float const low = hint.LowerBound, high = hint.UpperBound;
+    const auto h = hint.HintDescriptor;
+    const float low = hint.LowerBound, high = hint.UpperBound;
     switch (h & LADSPA_HINT_DEFAULT_MASK)
     {
-    case LADSPA_HINT_DEFAULT_MINIMUM: return low;
-    case LADSPA_HINT_DEFAULT_LOW: return low * 0.75f + high * 0.25f;
-    case LADSPA_HINT_DEFAULT_MIDDLE: return low * 0.5f + high * 0.5f;
-    case LADSPA_HINT_DEFAULT_HIGH: return low * 0.25f + high * 0.75f;
-    case LADSPA_HINT_DEFAULT_MAXIMUM: return high;
-    case LADSPA_HINT_DEFAULT_1: return 1.f;
-    case LADSPA_HINT_DEFAULT_100: return 100.f;
-    case LADSPA_HINT_DEFAULT_440: return 440.f;
-    default: return 0.f;
+    case LADSPA_HINT_DEFAULT_MINIMUM:
+        return low;
+    case LADSPA_HINT_DEFAULT_LOW:
+        return low * 0.75f + high * 0.25f;
+    case LADSPA_HINT_DEFAULT_MIDDLE:
+        return low * 0.5f + high * 0.5f;
+    case LADSPA_HINT_DEFAULT_HIGH:
+        return low * 0.25f + high * 0.75f;
+    case LADSPA_HINT_DEFAULT_MAXIMUM:
+        return high;
+    case LADSPA_HINT_DEFAULT_1:
+        return 1.f;
+    case LADSPA_HINT_DEFAULT_100:
+        return 100.f;
+    case LADSPA_HINT_DEFAULT_440:
+        return 440.f;
+    default:
+        return 0.f;
     }
 }
 
@@ -53,18 +62,20 @@ LADSPA_Data portDefault(LADSPA_PortRangeHint const &hint)
 struct LadspaPeer
 {
     void *library = nullptr;
-    LADSPA_Descriptor const *descriptor = nullptr;
+    const LADSPA_Descriptor *descriptor = nullptr;
     LADSPA_Handle handle = nullptr;
     std::vector<LADSPA_Data> controls;
 
-    bool open(char const *path, char const *label, float *in[2], float *out[2], std::string &error)
+    bool open(const char *path, const char *label, float *in[2], float *out[2], std::string &error)
     {
         library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        auto const entry = library ? reinterpret_cast<LADSPA_Descriptor_Function>(dlsym(library, "ladspa_descriptor"))
-                                   : nullptr;
+        const auto entry =
+            library
+                ? reinterpret_cast<LADSPA_Descriptor_Function>(dlsym(library, "ladspa_descriptor"))
+                : nullptr;
         for (unsigned long i = 0; entry && !descriptor; ++i)
         {
-            LADSPA_Descriptor const *d = entry(i);
+            const LADSPA_Descriptor *d = entry(i);
             if (!d)
                 break;
             if (std::strcmp(d->Label, label) == 0)
@@ -72,7 +83,8 @@ struct LadspaPeer
         }
         if (!descriptor)
         {
-            error = std::string("no ") + label + " in " + path + " (install the Debian package caps)";
+            error =
+                std::string("no ") + label + " in " + path + " (install the Debian package caps)";
             return false;
         }
         handle = descriptor->instantiate(descriptor, static_cast<unsigned long>(kSampleRate));
@@ -80,7 +92,7 @@ struct LadspaPeer
         int audioIn = 0, audioOut = 0;
         for (unsigned long port = 0; port < descriptor->PortCount; ++port)
         {
-            auto const kind = descriptor->PortDescriptors[port];
+            const auto kind = descriptor->PortDescriptors[port];
             if (LADSPA_IS_PORT_CONTROL(kind))
             {
                 controls[port] = portDefault(descriptor->PortRangeHints[port]);
@@ -117,10 +129,10 @@ double median(std::vector<double> v)
 
 void sideBySide(benchmark::State &bench, double style)
 {
-    unsigned const savedCsr = _mm_getcsr();
+    const unsigned savedCsr = _mm_getcsr();
     _mm_setcsr(savedCsr | 0x8040); // flush-to-zero and denormals-are-zero
     HostInput input(kBlock, false);
-    uint32_t const span = input.span;
+    const uint32_t span = input.span;
     std::vector<float> &left = input.left, &right = input.right;
 
     Rig rig;
@@ -130,24 +142,27 @@ void sideBySide(benchmark::State &bench, double style)
     float *peerInPtrs[2]{peerIn[0].data(), peerIn[1].data()};
     float *peerOutPtrs[2]{peerOut[0].data(), peerOut[1].data()};
     std::string error;
-    if (!rig.open(kSampleRate, style, error) || !peer.open(kPeerLibrary, "PlateX2", peerInPtrs, peerOutPtrs, error))
+    if (!rig.open(kSampleRate, style, error) ||
+        !peer.open(kPeerLibrary, "PlateX2", peerInPtrs, peerOutPtrs, error))
     {
         _mm_setcsr(savedCsr);
         bench.SkipWithError(error.c_str());
         return;
     }
     HostBlock block(kBlock);
-    auto const *p = rig.plugin->plugin();
+    const auto *p = rig.plugin->plugin();
     ThreadRoleScope audioRole(ThreadRole::Audio);
 
     uint32_t pos = 0;
-    auto runPeer = [&] {
+    auto runPeer = [&]
+    {
         std::copy_n(left.data() + pos, kBlock, peerIn[0].data());
         std::copy_n(right.data() + pos, kBlock, peerIn[1].data());
         peer.descriptor->run(peer.handle, kBlock);
         benchmark::DoNotOptimize(peerOut[0][kBlock - 1]);
     };
-    auto runOurs = [&] {
+    auto runOurs = [&]
+    {
         benchmark::DoNotOptimize(block.run(p, left.data() + pos, right.data() + pos));
         benchmark::DoNotOptimize(block.outL[kBlock - 1]);
     };
@@ -164,16 +179,16 @@ void sideBySide(benchmark::State &bench, double style)
         for (int b = 0; b < kBlocksPerRound; ++b, pos = (pos + kBlock) % span)
         {
             // Alternate who goes first, so neither always finds the other's leftovers.
-            bool const peerFirst = (round + b) % 2 == 0;
-            auto const t0 = Clock::now();
+            const bool peerFirst = (round + b) % 2 == 0;
+            const auto t0 = Clock::now();
             peerFirst ? runPeer() : runOurs();
-            auto const t1 = Clock::now();
+            const auto t1 = Clock::now();
             peerFirst ? runOurs() : runPeer();
-            auto const t2 = Clock::now();
+            const auto t2 = Clock::now();
             (peerFirst ? peerTime : oursTime) += t1 - t0;
             (peerFirst ? oursTime : peerTime) += t2 - t1;
         }
-        double const frames = static_cast<double>(kBlocksPerRound) * kBlock;
+        const double frames = static_cast<double>(kBlocksPerRound) * kBlock;
         ours.push_back(std::chrono::duration<double, std::nano>(oursTime).count() / frames);
         peers.push_back(std::chrono::duration<double, std::nano>(peerTime).count() / frames);
         ++round;
@@ -184,10 +199,22 @@ void sideBySide(benchmark::State &bench, double style)
     bench.counters["ratio"] = median(ours) / median(peers);
 }
 
-void BM_SideBySidePlateX2Parabolic(benchmark::State &b) { sideBySide(b, 0); }
-void BM_SideBySidePlateX2Noise(benchmark::State &b) { sideBySide(b, 1); }
+void BM_SideBySidePlateX2Parabolic(benchmark::State &b)
+{
+    sideBySide(b, 0);
+}
+void BM_SideBySidePlateX2Noise(benchmark::State &b)
+{
+    sideBySide(b, 1);
+}
 
-BENCHMARK(BM_SideBySidePlateX2Parabolic)->Iterations(600)->Repetitions(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SideBySidePlateX2Noise)->Iterations(600)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SideBySidePlateX2Parabolic)
+    ->Iterations(600)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SideBySidePlateX2Noise)
+    ->Iterations(600)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -27,9 +27,9 @@ void wholePlugin(benchmark::State &bench, uint32_t blockSize, double style, bool
         return;
     }
     HostInput input(blockSize, silent);
-    uint32_t const span = input.span;
+    const uint32_t span = input.span;
     HostBlock block(blockSize);
-    auto const *p = rig.plugin->plugin();
+    const auto *p = rig.plugin->plugin();
     ThreadRoleScope audioRole(ThreadRole::Audio);
     // Idle means asleep: run the silent instance until the reverb says so.
     for (int i = 0; silent && i < 48000 * 5 / static_cast<int>(blockSize); ++i)
@@ -48,12 +48,30 @@ void wholePlugin(benchmark::State &bench, uint32_t blockSize, double style, bool
     bench.SetItemsProcessed(static_cast<int64_t>(bench.iterations()) * blockSize);
 }
 
-void BM_PluginParabolic64(benchmark::State &b) { wholePlugin(b, 64, 0, false); }
-void BM_PluginParabolic512(benchmark::State &b) { wholePlugin(b, 512, 0, false); }
-void BM_PluginNoise64(benchmark::State &b) { wholePlugin(b, 64, 1, false); }
-void BM_PluginNoise512(benchmark::State &b) { wholePlugin(b, 512, 1, false); }
-void BM_PluginIdleSilent64(benchmark::State &b) { wholePlugin(b, 64, 0, true); }
-void BM_PluginIdleSilent512(benchmark::State &b) { wholePlugin(b, 512, 0, true); }
+void BM_PluginParabolic64(benchmark::State &b)
+{
+    wholePlugin(b, 64, 0, false);
+}
+void BM_PluginParabolic512(benchmark::State &b)
+{
+    wholePlugin(b, 512, 0, false);
+}
+void BM_PluginNoise64(benchmark::State &b)
+{
+    wholePlugin(b, 64, 1, false);
+}
+void BM_PluginNoise512(benchmark::State &b)
+{
+    wholePlugin(b, 512, 1, false);
+}
+void BM_PluginIdleSilent64(benchmark::State &b)
+{
+    wholePlugin(b, 64, 0, true);
+}
+void BM_PluginIdleSilent512(benchmark::State &b)
+{
+    wholePlugin(b, 512, 0, true);
+}
 
 BENCHMARK(BM_PluginParabolic64);
 BENCHMARK(BM_PluginParabolic512);

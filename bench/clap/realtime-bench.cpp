@@ -44,18 +44,19 @@ double residentMegabytes()
             resident = 0;
         std::fclose(f);
     }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
 }
 
 // Timed 64-frame calls over noise; every `evictEvery`th call (0: none) runs
 // with cold caches. `beforeCall` may queue events for the call.
 template <typename BeforeCall>
-void timedCalls(benchmark::State &bench, Rig &rig, double sampleRate, uint32_t calls, uint32_t evictEvery,
-                BeforeCall beforeCall)
+void timedCalls(benchmark::State &bench, Rig &rig, double sampleRate, uint32_t calls,
+                uint32_t evictEvery, BeforeCall beforeCall)
 {
     HostInput input(kBlock, false);
     HostBlock block(kBlock);
-    auto const *p = rig.plugin->plugin();
+    const auto *p = rig.plugin->plugin();
     ThreadRoleScope audioRole(ThreadRole::Audio);
 
     std::vector<double> micros;
@@ -65,24 +66,24 @@ void timedCalls(benchmark::State &bench, Rig &rig, double sampleRate, uint32_t c
     uint32_t pos = 0;
     for (uint32_t call = 0; call < calls; ++call)
     {
-        bool const cold = evictEvery != 0 && call % evictEvery == 0;
+        const bool cold = evictEvery != 0 && call % evictEvery == 0;
         if (cold)
             evictCaches();
         block.in.clear();
         beforeCall(block.in, call);
-        long const faultsBefore = minorFaultsOfThisThread();
-        auto const start = std::chrono::steady_clock::now();
+        const long faultsBefore = minorFaultsOfThisThread();
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(block.run(p, input.left.data() + pos, input.right.data() + pos));
-        auto const end = std::chrono::steady_clock::now();
+        const auto end = std::chrono::steady_clock::now();
         faults += minorFaultsOfThisThread() - faultsBefore;
-        double const us = std::chrono::duration<double, std::micro>(end - start).count();
+        const double us = std::chrono::duration<double, std::micro>(end - start).count();
         micros.push_back(us);
         if (cold)
             worstCold = std::max(worstCold, us);
         pos = (pos + kBlock) % input.span;
     }
-    double const budget = kBlock / sampleRate * 1e6;
-    double const worst = *std::max_element(micros.begin(), micros.end());
+    const double budget = kBlock / sampleRate * 1e6;
+    const double worst = *std::max_element(micros.begin(), micros.end());
     std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
     bench.counters["worst_us"] = worst;
     bench.counters["worst_cold_us"] = worstCold;
@@ -101,7 +102,7 @@ std::vector<std::unique_ptr<Rig>> keptRigs;
 
 void BM_FirstTenSeconds(benchmark::State &bench)
 {
-    double const rate = static_cast<double>(bench.range(0));
+    const double rate = static_cast<double>(bench.range(0));
     for (auto _ : bench)
     {
         auto rig = std::make_unique<Rig>();
@@ -112,14 +113,14 @@ void BM_FirstTenSeconds(benchmark::State &bench)
             return;
         }
         evictCaches(); // its buffer must not count
-        double const before = residentMegabytes();
+        const double before = residentMegabytes();
         if (!rig->start(rate, 0.0, error))
         {
             bench.SkipWithError(error.c_str());
             return;
         }
         bench.counters["rss_at_activation_mb"] = residentMegabytes() - before;
-        auto const calls = static_cast<uint32_t>(10.0 * rate / kBlock);
+        const auto calls = static_cast<uint32_t>(10.0 * rate / kBlock);
         timedCalls(bench, *rig, rate, calls, calls, noEvents);
         bench.counters["rss_added_mb"] = residentMegabytes() - before;
         keptRigs.push_back(std::move(rig));
@@ -131,7 +132,7 @@ void BM_FirstTenSeconds(benchmark::State &bench)
 void BM_SeedEveryBlock(benchmark::State &bench)
 {
     keptRigs.clear();
-    double const rate = static_cast<double>(bench.range(0));
+    const double rate = static_cast<double>(bench.range(0));
     for (auto _ : bench)
     {
         Rig rig;
@@ -141,15 +142,28 @@ void BM_SeedEveryBlock(benchmark::State &bench)
             bench.SkipWithError(error.c_str());
             return;
         }
-        auto const second = static_cast<uint32_t>(rate / kBlock);
+        const auto second = static_cast<uint32_t>(rate / kBlock);
         timedCalls(bench, rig, rate, second, 0, noEvents);
-        timedCalls(bench, rig, rate, 2 * second, 8, [](InputEventList &in, uint32_t call) {
-            in.addParamValue(0, 509, static_cast<double>((call * 7919u + 1u) % 16777216u));
-        });
+        timedCalls(
+            bench, rig, rate, 2 * second, 8,
+            [](InputEventList &in, uint32_t call)
+            { in.addParamValue(0, 509, static_cast<double>((call * 7919u + 1u) % 16777216u)); });
     }
 }
 
-BENCHMARK(BM_FirstTenSeconds)->Arg(48000)->Arg(44100)->Arg(96000)->Arg(192000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SeedEveryBlock)->Arg(44100)->Arg(48000)->Arg(96000)->Arg(192000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTenSeconds)
+    ->Arg(48000)
+    ->Arg(44100)
+    ->Arg(96000)
+    ->Arg(192000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeedEveryBlock)
+    ->Arg(44100)
+    ->Arg(48000)
+    ->Arg(96000)
+    ->Arg(192000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

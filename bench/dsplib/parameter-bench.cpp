@@ -11,7 +11,7 @@ using kestdsp::plugin::parameterprototype::Decimal;
 using kestdsp::plugin::parameterprototype::Integer;
 
 // The audio side's per-block cost for one decimal parameter: one bisection.
-void decimalUpdate(benchmark::State& state)
+void decimalUpdate(benchmark::State &state)
 {
     Parameter p(Decimal(0.43, 0, 1));
     double v = 0.0;
@@ -24,7 +24,7 @@ void decimalUpdate(benchmark::State& state)
 }
 BENCHMARK(decimalUpdate);
 
-void integerUpdate(benchmark::State& state)
+void integerUpdate(benchmark::State &state)
 {
     Parameter p(Integer(0, 0, 16777215));
     double v = 0.0;
@@ -38,14 +38,14 @@ void integerUpdate(benchmark::State& state)
 BENCHMARK(integerUpdate);
 
 // Eleven parameters as the reverb's set holds them: one engine block's worth.
-void reverbSetBlock(benchmark::State& state)
+void reverbSetBlock(benchmark::State &state)
 {
-    std::unordered_map<int, std::string> const names{{0, "Parabol"}, {1, "FBM"}};
-    Parameter params[] = {
-        Decimal(0.43, 0, 1), Decimal(0.35, 0, 1),  Decimal(0.7, 0, 0.98), Decimal(0.02, 0, 1),
-        Decimal(0.7, 0, 0.98), Decimal(0.07, 0, 1), Decimal(0.83, 0, 1),  Decimal(0.001, 0, 1),
-        Choice(0, names),    Integer(0, 0, 16777215), Decimal(1, 0, 1)};
-    double const values[] = {0.43, 0.35, 0.7, 0.02, 0.7, 0.07, 0.83, 0.001, 0, 0, 1};
+    const std::unordered_map<int, std::string> names{{0, "Parabol"}, {1, "FBM"}};
+    Parameter params[] = {Decimal(0.43, 0, 1),     Decimal(0.35, 0, 1),   Decimal(0.7, 0, 0.98),
+                          Decimal(0.02, 0, 1),     Decimal(0.7, 0, 0.98), Decimal(0.07, 0, 1),
+                          Decimal(0.83, 0, 1),     Decimal(0.001, 0, 1),  Choice(0, names),
+                          Integer(0, 0, 16777215), Decimal(1, 0, 1)};
+    const double values[] = {0.43, 0.35, 0.7, 0.02, 0.7, 0.07, 0.83, 0.001, 0, 0, 1};
     for (auto _ : state)
     {
         double sum = 0.0;
@@ -59,7 +59,7 @@ void reverbSetBlock(benchmark::State& state)
 }
 BENCHMARK(reverbSetBlock);
 
-void patchValueText(benchmark::State& state)
+void patchValueText(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(kestdsp::str::limitDecimals("0.430000", 99, 1, 9, true, false));

@@ -73,7 +73,8 @@ void setFrameCounters(benchmark::State &state)
 {
     auto frames = static_cast<double>(state.iterations() * kFrames);
     state.SetItemsProcessed(static_cast<std::int64_t>(frames));
-    state.counters["frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void perFrame(benchmark::State &state, float style, bool silent)
@@ -88,10 +89,19 @@ void perFrame(benchmark::State &state, float style, bool silent)
     setFrameCounters(state);
 }
 
-void BM_EngineParabolic(benchmark::State &state) { perFrame(state, 0.f, false); }
-void BM_EngineNoise(benchmark::State &state) { perFrame(state, 1.f, false); }
+void BM_EngineParabolic(benchmark::State &state)
+{
+    perFrame(state, 0.f, false);
+}
+void BM_EngineNoise(benchmark::State &state)
+{
+    perFrame(state, 1.f, false);
+}
 // Silence on an idle reverb takes the shortcut.
-void BM_EngineIdleSilent(benchmark::State &state) { perFrame(state, 0.f, true); }
+void BM_EngineIdleSilent(benchmark::State &state)
+{
+    perFrame(state, 0.f, true);
+}
 BENCHMARK(BM_EngineParabolic);
 BENCHMARK(BM_EngineNoise);
 BENCHMARK(BM_EngineIdleSilent);

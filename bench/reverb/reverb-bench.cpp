@@ -31,7 +31,7 @@ struct Noise
     }
 };
 
-void perFrame(benchmark::State& bench, double style)
+void perFrame(benchmark::State &bench, double style)
 {
     const int h = runningInstance(style);
     Noise noise;
@@ -45,11 +45,17 @@ void perFrame(benchmark::State& bench, double style)
     kestdsp_drevani_reverb_destroy(h);
 }
 
-void BM_ProcessParabolic(benchmark::State& bench) { perFrame(bench, 0.0); }
-void BM_ProcessNoise(benchmark::State& bench) { perFrame(bench, 1.0); }
+void BM_ProcessParabolic(benchmark::State &bench)
+{
+    perFrame(bench, 0.0);
+}
+void BM_ProcessNoise(benchmark::State &bench)
+{
+    perFrame(bench, 1.0);
+}
 
 // 64 frames per call through process_frames, which runs frames side by side.
-void frames64(benchmark::State& bench, double style)
+void frames64(benchmark::State &bench, double style)
 {
     const int h = runningInstance(style);
     constexpr int kFrames = 64;
@@ -73,15 +79,21 @@ void frames64(benchmark::State& bench, double style)
     kestdsp_drevani_reverb_destroy(h);
 }
 
-void BM_FramesParabolic(benchmark::State& bench) { frames64(bench, 0.0); }
-void BM_FramesNoise(benchmark::State& bench) { frames64(bench, 1.0); }
+void BM_FramesParabolic(benchmark::State &bench)
+{
+    frames64(bench, 0.0);
+}
+void BM_FramesNoise(benchmark::State &bench)
+{
+    frames64(bench, 1.0);
+}
 
-void block(benchmark::State& bench, double style)
+void block(benchmark::State &bench, double style)
 {
     const int h = runningInstance(style);
     const int frames = kestdsp_drevani_reverb_max_block_frames();
-    double* inL = kestdsp_drevani_reverb_block_input_left_ptr(h);
-    double* inR = kestdsp_drevani_reverb_block_input_right_ptr(h);
+    double *inL = kestdsp_drevani_reverb_block_input_left_ptr(h);
+    double *inR = kestdsp_drevani_reverb_block_input_right_ptr(h);
     Noise noise;
     for (auto _ : bench)
     {
@@ -94,10 +106,16 @@ void block(benchmark::State& bench, double style)
     kestdsp_drevani_reverb_destroy(h);
 }
 
-void BM_BlockParabolic(benchmark::State& bench) { block(bench, 0.0); }
-void BM_BlockNoise(benchmark::State& bench) { block(bench, 1.0); }
+void BM_BlockParabolic(benchmark::State &bench)
+{
+    block(bench, 0.0);
+}
+void BM_BlockNoise(benchmark::State &bench)
+{
+    block(bench, 1.0);
+}
 
-void BM_ProcessIdleSilent(benchmark::State& bench)
+void BM_ProcessIdleSilent(benchmark::State &bench)
 {
     const int h = kestdsp_drevani_reverb_create(kSampleRate);
     for (auto _ : bench)
@@ -106,7 +124,7 @@ void BM_ProcessIdleSilent(benchmark::State& bench)
     kestdsp_drevani_reverb_destroy(h);
 }
 
-void BM_BlockIdleSilent(benchmark::State& bench)
+void BM_BlockIdleSilent(benchmark::State &bench)
 {
     const int h = kestdsp_drevani_reverb_create(kSampleRate);
     const int frames = kestdsp_drevani_reverb_max_block_frames();
@@ -123,7 +141,7 @@ void BM_BlockIdleSilent(benchmark::State& bench)
 }
 
 // A seed change reseeds all fourteen lines; it must fit in one audio callback.
-void BM_SetParamsSeedChange(benchmark::State& bench)
+void BM_SetParamsSeedChange(benchmark::State &bench)
 {
     const int h = runningInstance(0.0);
     Noise noise;
@@ -143,7 +161,7 @@ void BM_SetParamsSeedChange(benchmark::State& bench)
 // evicted first by writing a buffer larger than the last-level cache. Times
 // the set_params call that reseeds and the 8-frame block that follows it (a
 // block of the engine); worst_us is the worst of all iterations.
-void BM_SeedChangeCold(benchmark::State& bench)
+void BM_SeedChangeCold(benchmark::State &bench)
 {
     const double rate = static_cast<double>(bench.range(0));
     const int h = runningInstance(0.0, rate);

@@ -16,7 +16,7 @@ bool isCSpace(char c)
 
 // Drops leading white space and a '+' (from_chars only takes '-').
 // False when what remains cannot start a number.
-bool trimForNumber(std::string_view& text)
+bool trimForNumber(std::string_view &text)
 {
     while (!text.empty() && isCSpace(text.front()))
         text.remove_prefix(1);
@@ -35,7 +35,7 @@ std::optional<double> parse_double(std::string_view text)
     if (!trimForNumber(text))
         return std::nullopt;
     double value = 0.0;
-    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -46,13 +46,19 @@ std::optional<int> parse_int(std::string_view text)
     if (!trimForNumber(text))
         return std::nullopt;
     int value = 0;
-    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
     if (error != std::errc{})
         return std::nullopt;
     return value;
 }
 
-double string_to_double(std::string_view text) { return parse_double(text).value_or(0.0); }
+double string_to_double(std::string_view text)
+{
+    return parse_double(text).value_or(0.0);
+}
 
-int string_to_int(std::string_view text) { return parse_int(text).value_or(0); }
+int string_to_int(std::string_view text)
+{
+    return parse_int(text).value_or(0);
+}
 } // namespace kestdsp::convert

@@ -10,15 +10,15 @@ namespace kestdsp::curve
 // midpoint. Values beyond f's range come out just inside the nearer end.
 // Allocates nothing; f is called once per halving.
 template <typename F>
-double bisectInverse(F const& f, double y, double lo, double hi, double epsilon, int maxIterations)
+double bisectInverse(F const &f, double y, double lo, double hi, double epsilon, int maxIterations)
 {
     double a = lo;
     double b = hi;
     // Written as "while wider than" so a NaN bound or epsilon stops at once.
     for (int i = 0; i < maxIterations && std::fabs(a - b) > epsilon; ++i)
     {
-        double const mid = (b + a) * 0.5;
-        double const v = f(mid);
+        const double mid = (b + a) * 0.5;
+        const double v = f(mid);
         // A NaN v moves the lower bound, as a value equal to y does.
         if (v > y)
             b = mid;

@@ -14,14 +14,16 @@ void CurveBase::setup(double newShape, double newMin, double newMax)
     range = newMax - newMin;
 }
 
-double CurveBase::get(double x) const { return x; }
+double CurveBase::get(double x) const
+{
+    return x;
+}
 
 double CurveBase::getInv(double y, double epsilon, int maxIterations) const
 {
     // Runs on the audio thread for every decimal parameter each block: the
     // template form avoids a std::function per call.
-    return bisectInverse([this](double x) { return get(x); }, y, min, max, epsilon,
-                         maxIterations);
+    return bisectInverse([this](double x) { return get(x); }, y, min, max, epsilon, maxIterations);
 }
 
 double CurveBase::getCached(double x) const
@@ -45,8 +47,8 @@ void CurveBase::cacheValues(double tolerance)
 
 void CurveBase::cacheValuesInverted(double tolerance)
 {
-    cacheInverted.resample(min, max, tolerance, [this](double y) {
-        return getInv(y, cacheInverseEpsilon, cacheInverseIterations);
-    });
+    cacheInverted.resample(min, max, tolerance,
+                           [this](double y)
+                           { return getInv(y, cacheInverseEpsilon, cacheInverseIterations); });
 }
 } // namespace kestdsp::curve

@@ -7,7 +7,7 @@ namespace kestdsp::curve
 void Exponential::setup(double newShape, double newMin, double newMax)
 {
     CurveBase::setup(newShape, newMin, newMax);
-    double const t = (shape + 1.0) * 0.5;
+    const double t = (shape + 1.0) * 0.5;
     // The base-10 logarithm here against the natural exponential in get is
     // kept on purpose: values saved with this bend must map the same way
     // (shape 0.5 puts the middle at about 0.617, not 0.75).
@@ -20,7 +20,7 @@ double Exponential::get(double x) const
     // Exactly the identity at shape 0, also outside the range.
     if (shape == 0.0)
         return x;
-    double const u = (x - min) / range;
+    const double u = (x - min) / range;
     return min + range * (1.0 - std::exp(k * u)) / denominator;
 }
 } // namespace kestdsp::curve

@@ -11,7 +11,7 @@ namespace
 double table[sineWavetableSize];
 std::atomic<int> builds{0};
 
-double const* fill()
+const double *fill()
 {
     constexpr double step = 1.0 / sineWavetableSize; // exact
     constexpr double twoPi = 6.283185307179586;
@@ -22,12 +22,15 @@ double const* fill()
 }
 } // namespace
 
-double const* buildSineWavetable()
+const double *buildSineWavetable()
 {
     // A function-local static is initialised once, and racing callers wait.
-    static double const* const built = fill();
+    static const double *const built = fill();
     return built;
 }
 
-int sineWavetableBuilds() { return builds.load(std::memory_order_relaxed); }
+int sineWavetableBuilds()
+{
+    return builds.load(std::memory_order_relaxed);
+}
 } // namespace kestdsp::global::detail

@@ -9,7 +9,7 @@ namespace detail
 {
 // Fills the table on the first call only, also when calls race (the others
 // wait); returns its first entry.
-double const* buildSineWavetable();
+const double *buildSineWavetable();
 // How many times the table has been filled: 1 once any unit has loaded.
 int sineWavetableBuilds();
 } // namespace detail
@@ -18,5 +18,5 @@ int sineWavetableBuilds();
 // One table and one pointer for the whole program: every including unit takes
 // part in the once-only build at load, the first one fills it. Never written
 // afterwards, so any thread may read it.
-inline double const* const sineWavetable = detail::buildSineWavetable();
+inline const double *const sineWavetable = detail::buildSineWavetable();
 } // namespace kestdsp::global

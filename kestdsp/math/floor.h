@@ -16,6 +16,9 @@ inline double fastFloor(double x) noexcept
     return truncated > x ? truncated - 1.0 : truncated;
 }
 
-inline double frac(double x) noexcept { return x - fastFloor(x); }
+inline double frac(double x) noexcept
+{
+    return x - fastFloor(x);
+}
 
 } // namespace kestdsp::math

@@ -70,7 +70,7 @@ std::array<std::string, ccCount> makeCcNames()
     std::array<std::string, ccCount> names;
     for (int n = 0; n < ccCount; ++n)
         names[n] = "CC " + std::to_string(n);
-    for (auto const& [number, name] : namedControllers)
+    for (const auto &[number, name] : namedControllers)
     {
         names[number] += " '";
         names[number] += name;

@@ -29,21 +29,21 @@ class Parameter
         virtual double getDspDouble() const = 0;
         virtual double getLinear() const = 0;
         // Writing through the reference changes the linear value alone.
-        virtual double& getLinearRef() = 0;
+        virtual double &getLinearRef() = 0;
         virtual void updateValueFromLinear(double linearValue) = 0;
         virtual void updateValueFromMapped(double mapped) = 0;
         virtual std::string displayString() const = 0;
         virtual std::string getPatchValueString() const = 0;
-        virtual void updateValueFromXml(std::string const& text) = 0;
+        virtual void updateValueFromXml(const std::string &text) = 0;
     };
 
     template <typename T>
-        requires std::derived_from<T, parameterprototype::ParameterPrototype>
+    requires std::derived_from<T, parameterprototype::ParameterPrototype>
     class Model final : public Concept
     {
       public:
-        explicit Model(T&& p) : prototype(std::move(p)) {}
-        explicit Model(T const& p) : prototype(p) {}
+        explicit Model(T &&p) : prototype(std::move(p)) {}
+        explicit Model(T const &p) : prototype(p) {}
 
         std::unique_ptr<Concept> clone() const override
         {
@@ -51,7 +51,7 @@ class Parameter
         }
         double getDspDouble() const override { return prototype.dsp; }
         double getLinear() const override { return prototype.linear; }
-        double& getLinearRef() override { return prototype.linear; }
+        double &getLinearRef() override { return prototype.linear; }
         void updateValueFromLinear(double linearValue) override
         {
             prototype.applyLinear(linearValue);
@@ -61,11 +61,8 @@ class Parameter
         {
             return prototype.displayString(prototype.linear);
         }
-        std::string getPatchValueString() const override
-        {
-            return prototype.getPatchValueString();
-        }
-        void updateValueFromXml(std::string const& text) override
+        std::string getPatchValueString() const override { return prototype.getPatchValueString(); }
+        void updateValueFromXml(const std::string &text) override
         {
             prototype.updateValueFromXml(text);
         }
@@ -75,8 +72,8 @@ class Parameter
     };
 
     template <typename T>
-        requires std::derived_from<T, parameterprototype::ParameterPrototype>
-    Parameter(T prototype) : body(std::make_unique<Model<T>>(std::move(prototype)))
+    requires std::derived_from<T, parameterprototype::ParameterPrototype> Parameter(T prototype)
+        : body(std::make_unique<Model<T>>(std::move(prototype)))
     {
     }
 
@@ -86,25 +83,25 @@ class Parameter
     // Shorthands for the body's operations.
     double getDspDouble() const { return body->getDspDouble(); }
     double getLinear() const { return body->getLinear(); }
-    double& getLinearRef() { return body->getLinearRef(); }
+    double &getLinearRef() { return body->getLinearRef(); }
     void updateValueFromLinear(double linearValue) { body->updateValueFromLinear(linearValue); }
     void updateValueFromMapped(double mapped) { body->updateValueFromMapped(mapped); }
     std::string displayString() const { return body->displayString(); }
     std::string getPatchValueString() const { return body->getPatchValueString(); }
-    void updateValueFromXml(std::string const& text) { body->updateValueFromXml(text); }
+    void updateValueFromXml(const std::string &text) { body->updateValueFromXml(text); }
     // A deep copy: a new body holding a copy of the prototype. Allocates.
     Parameter clone() const { return Parameter(body->clone()); }
 
     // The prototype with its value fields (dspInt, dspFloat, onChange, ...)
     // when the body holds a T; null otherwise.
-    template <typename T> T* prototypeAs()
+    template <typename T> T *prototypeAs()
     {
-        auto* model = dynamic_cast<Model<T>*>(body.get());
+        auto *model = dynamic_cast<Model<T> *>(body.get());
         return model != nullptr ? &model->prototype : nullptr;
     }
-    template <typename T> T const* prototypeAs() const
+    template <typename T> T const *prototypeAs() const
     {
-        auto const* model = dynamic_cast<Model<T> const*>(body.get());
+        const auto *model = dynamic_cast<const Model<T> *>(body.get());
         return model != nullptr ? &model->prototype : nullptr;
     }
 

@@ -15,9 +15,9 @@
 // `nearNewest`, when given, marks the lines whose taps may reach the slot
 // written last.
 template <ReadOrder order, bool fresh>
-[[gnu::always_inline]] inline Quad readPositions(const DrevaniState& state, int q, const Quad& m,
-                                                 std::int32_t* index,
-                                                 QuadMask* nearNewest = nullptr) noexcept
+[[gnu::always_inline]] inline Quad readPositions(const DrevaniState &state, int q, const Quad &m,
+                                                 std::int32_t *index,
+                                                 QuadMask *nearNewest = nullptr) noexcept
 {
     const Quad length = detail::loadQuad(state.lines.length + 4 * q);
     const double depth = state.lineDepth;
@@ -55,12 +55,11 @@ template <ReadOrder order, bool fresh>
 
 // Both taps of lines `first + a` and `first + b`: {here a, next a, here b,
 // next b}. The mirror slot past the walked part stands in for slot 0.
-[[gnu::always_inline]] inline Quad tapPairs(const DrevaniState& state, int first,
-                                            const std::int32_t* index, int a, int b) noexcept
+[[gnu::always_inline]] inline Quad tapPairs(const DrevaniState &state, int first,
+                                            const std::int32_t *index, int a, int b) noexcept
 {
-    auto slots = [&](int k) {
-        return state.delays[first + k].buffer + static_cast<std::uint32_t>(index[k]);
-    };
+    auto slots = [&](int k)
+    { return state.delays[first + k].buffer + static_cast<std::uint32_t>(index[k]); };
 #if KESTDSP_WIDE_KERNEL
     double low = 0.0;
     double high = 0.0;
@@ -78,8 +77,8 @@ template <ReadOrder order, bool fresh>
 // The interpolated reads of `lines` lines from `first` on (four, or two and
 // zeros).
 template <int lines>
-[[gnu::always_inline]] inline Quad readQuad(const DrevaniState& state, int first,
-                                            const std::int32_t* index, const Quad& f) noexcept
+[[gnu::always_inline]] inline Quad readQuad(const DrevaniState &state, int first,
+                                            const std::int32_t *index, const Quad &f) noexcept
 {
     const Quad even = tapPairs(state, first, index, 0, lines == 4 ? 2 : -1);
     const Quad odd = tapPairs(state, first, index, 1, lines == 4 ? 3 : -1);
@@ -89,8 +88,8 @@ template <int lines>
 }
 
 // The interpolated reads of quad q's lines (the last quad has two).
-[[gnu::always_inline]] inline Quad readLines(const DrevaniState& state, int q,
-                                             const std::int32_t* index, const Quad& f) noexcept
+[[gnu::always_inline]] inline Quad readLines(const DrevaniState &state, int q,
+                                             const std::int32_t *index, const Quad &f) noexcept
 {
     return q < kQuadCount - 1 ? readQuad<4>(state, 4 * q, index + 4 * q, f)
                               : readQuad<2>(state, 4 * q, index + 4 * q, f);
@@ -100,7 +99,7 @@ template <int lines>
 // come back, and `input` (0 where not valid) goes to the next write
 // position.
 template <bool checked>
-[[gnu::always_inline]] inline Lanes delaySample(DrevaniState& state, std::int32_t w, Lanes reads,
+[[gnu::always_inline]] inline Lanes delaySample(DrevaniState &state, std::int32_t w, Lanes reads,
                                                 Lanes input) noexcept
 {
     if constexpr (checked)
@@ -114,7 +113,7 @@ template <bool checked>
 
 // Stores two pairs' new values at slot `w`, each limited to +-kOutputLimit:
 // lines `first` to `first + 3`. AVX limits and narrows both pairs at once.
-[[gnu::always_inline]] inline void writeTwoPairs(DrevaniState& state, int first, std::int32_t w,
+[[gnu::always_inline]] inline void writeTwoPairs(DrevaniState &state, int first, std::int32_t w,
                                                  Lanes a, Lanes b) noexcept
 {
 #if KESTDSP_WIDE_KERNEL
@@ -137,7 +136,7 @@ template <bool checked>
 // `longInput` what the long lines take in (the previous wet outputs,
 // crossed).
 template <bool checked>
-[[gnu::always_inline]] inline Lanes runStages(DrevaniState& state, std::int32_t w, Lanes input,
+[[gnu::always_inline]] inline Lanes runStages(DrevaniState &state, std::int32_t w, Lanes input,
                                               const Quad (&d)[kQuadCount], Lanes longInput) noexcept
 {
     const Lanes longReads = delaySample<checked>(state, w, detail::lowPair(d[3]), longInput);
@@ -169,7 +168,7 @@ template <bool checked>
 // One processed frame after the idle decision; `fresh` while the rings have
 // not wrapped since the last reseed.
 template <ReadOrder order, bool fresh>
-void runFrame(DrevaniState& state, double left, double right) noexcept
+void runFrame(DrevaniState &state, double left, double right) noexcept
 {
     advanceDrevaniSmoothing(state);
 
@@ -202,11 +201,9 @@ void runFrame(DrevaniState& state, double left, double right) noexcept
 // (left and right of each frame): for frames whose reads do not reach each
 // other's writes. The writes go out in frame order. Returns the last stage
 // outputs of both frames.
-[[gnu::always_inline]] inline void runStagesTwice(DrevaniState& state, std::int32_t w0,
-                                                  std::int32_t w1, Quad input,
-                                                  const Quad (&d0)[kQuadCount],
-                                                  const Quad (&d1)[kQuadCount],
-                                                  Lanes (&x)[2]) noexcept
+[[gnu::always_inline]] inline void
+runStagesTwice(DrevaniState &state, std::int32_t w0, std::int32_t w1, Quad input,
+               const Quad (&d0)[kQuadCount], const Quad (&d1)[kQuadCount], Lanes (&x)[2]) noexcept
 {
     using detail::highPair;
     using detail::lowPair;
@@ -243,7 +240,7 @@ void runFrame(DrevaniState& state, double left, double right) noexcept
 // stage outputs; the caller finishes each frame. Where a line of the second
 // frame may read the first one's write, the two run one after the other.
 template <ReadOrder order>
-void runFramePair(DrevaniState& state, Lanes input0, Lanes input1, Lanes (&x)[2]) noexcept
+void runFramePair(DrevaniState &state, Lanes input0, Lanes input1, Lanes (&x)[2]) noexcept
 {
     state.lineStyle = state.lfoStyle;
     Quad m0[kQuadCount];
@@ -256,7 +253,8 @@ void runFramePair(DrevaniState& state, Lanes input0, Lanes input1, Lanes (&x)[2]
     Quad f1[kQuadCount];
 #pragma GCC unroll 4
     for (int q = 0; q < kQuadCount; ++q)
-        d0[q] = readLines(state, q, index0, readPositions<order, false>(state, q, m0[q], index0 + 4 * q));
+        d0[q] = readLines(state, q, index0,
+                          readPositions<order, false>(state, q, m0[q], index0 + 4 * q));
     const std::int32_t w0 = (state.ringWrite + 1) & state.ringMask;
     const std::int32_t w1 = (w0 + 1) & state.ringMask;
     state.ringWrite = w0;
@@ -277,7 +275,8 @@ void runFramePair(DrevaniState& state, Lanes input0, Lanes input1, Lanes (&x)[2]
 #pragma GCC unroll 4
         for (int q = 0; q < kQuadCount; ++q)
             d1[q] = readLines(state, q, index1, f1[q]);
-        runStagesTwice(state, w0, w1, __builtin_shufflevector(input0, input1, 0, 1, 2, 3), d0, d1, x);
+        runStagesTwice(state, w0, w1, __builtin_shufflevector(input0, input1, 0, 1, 2, 3), d0, d1,
+                       x);
         mirrorSlotZero(state, w0);
     }
     else

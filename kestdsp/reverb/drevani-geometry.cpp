@@ -19,14 +19,17 @@ double boundedLength(double length, double longest) noexcept
 
 // The longest delay a sample can see in a line: base length plus full
 // modulation, plus one for the write step and one for the interpolation.
-double longestDelay(double length, double depth) noexcept { return length * (1.0 + depth) + 2.0; }
+double longestDelay(double length, double depth) noexcept
+{
+    return length * (1.0 + depth) + 2.0;
+}
 
 // How long a sound can travel through the lines without any of it showing
 // in the wet outputs: the slower of the two stage chains, after a pass
 // through a long line. The instance must not go idle before that.
-double soundInFlightTime(const DrevaniState& state) noexcept
+double soundInFlightTime(const DrevaniState &state) noexcept
 {
-    const double* length = state.lines.length;
+    const double *length = state.lines.length;
     const double depth = state.lineDepth;
     double left = 0.0;
     double right = 0.0;
@@ -63,7 +66,7 @@ double smoothingCoefficientFor(double sampleRate) noexcept
     return 1.0 - sum;
 }
 
-void applyDelayGeometry(DrevaniState& state) noexcept
+void applyDelayGeometry(DrevaniState &state) noexcept
 {
     const double S = state.sampleRate;
     const double speedTerm = ((1.0 - state.smoothedLfoBaseSpeed) * 1.95 + 0.5) * 0.5;
@@ -71,25 +74,25 @@ void applyDelayGeometry(DrevaniState& state) noexcept
     const double allpassScale = (state.smoothedDiffusionSize * 0.1 + 1e-7) * (4.0 * S);
     const double depth = state.smoothedLfoAmplitude * kDepthScale;
     const double longLength = ((4.0 * S - 2.0) * state.smoothedDelaySize) * 0.1 + 1.0;
-    DrevaniLineBank& bank = state.lines;
+    DrevaniLineBank &bank = state.lines;
     for (int k = 0; k < kLineCount; ++k)
     {
-        const DrevaniDelay& line = state.delays[k];
+        const DrevaniDelay &line = state.delays[k];
         bank.increment[k] =
             (1.0 / std::max(line.periodFactor * variationTerm + speedTerm, 1e-6)) / S;
-        bank.length[k] = boundedLength(
-            k < kLongLeftLine ? line.lengthFactor * allpassScale + 1.0 : longLength,
-            state.longestLength);
+        bank.length[k] =
+            boundedLength(k < kLongLeftLine ? line.lengthFactor * allpassScale + 1.0 : longLength,
+                          state.longestLength);
     }
     state.lineDepth = depth >= 0.0 ? std::min(depth, kDepthScale) : 0.0;
     state.idleHoldTime = std::max(kIdleTime, soundInFlightTime(state));
 }
 
-void stepDrevaniSmoothing(DrevaniState& state) noexcept
+void stepDrevaniSmoothing(DrevaniState &state) noexcept
 {
     struct Pair
     {
-        double& smoothed;
+        double &smoothed;
         double target;
     };
     Pair pairs[] = {{state.smoothedDiffusionSize, state.diffusionSize},
@@ -98,14 +101,14 @@ void stepDrevaniSmoothing(DrevaniState& state) noexcept
                     {state.smoothedLfoBaseSpeed, state.lfoBaseSpeed},
                     {state.smoothedLfoVariation, state.lfoVariation}};
     bool moving = false;
-    for (const Pair& pair : pairs)
+    for (const Pair &pair : pairs)
         moving = moving || !(std::fabs(pair.smoothed - pair.target) < kSmoothingThreshold);
     if (!moving)
     {
         state.smoothingSettled = true;
         return;
     }
-    for (Pair& pair : pairs)
+    for (Pair &pair : pairs)
         pair.smoothed = (pair.target - pair.smoothed) * state.smoothingCoefficient + pair.smoothed;
     applyDelayGeometry(state);
 }

@@ -11,15 +11,15 @@ double smoothingCoefficientFor(double sampleRate) noexcept;
 
 // Lengths, modulation rates and depths of all fourteen lines from the
 // smoothed values, and the idle hold time that follows from them.
-void applyDelayGeometry(DrevaniState& state) noexcept;
+void applyDelayGeometry(DrevaniState &state) noexcept;
 
 // The smoothing test and, while a value still moves, one step of all five
 // and a geometry pass.
-void stepDrevaniSmoothing(DrevaniState& state) noexcept;
+void stepDrevaniSmoothing(DrevaniState &state) noexcept;
 
 // The gains that follow from the mix and diffusionAmount targets; due after
 // every change of either.
-inline void refreshDerivedGains(DrevaniState& state) noexcept
+inline void refreshDerivedGains(DrevaniState &state) noexcept
 {
     state.dryGain = 1.0 - state.mix;
     state.diffusionComplement = 1.0 - state.diffusionAmount * state.diffusionAmount;
@@ -27,7 +27,7 @@ inline void refreshDerivedGains(DrevaniState& state) noexcept
 
 // Once per processed sample: the smoothing, and the lines take the style.
 // The stages take the diffusionAmount target as their gain directly.
-inline void advanceDrevaniSmoothing(DrevaniState& state) noexcept
+inline void advanceDrevaniSmoothing(DrevaniState &state) noexcept
 {
     // Once all five sit on their targets nothing moves them until a target
     // changes, so the test is skipped until set_params or a reset.

@@ -34,21 +34,21 @@ using FloatQuad = float __attribute__((vector_size(16)));
 
 // Quads start at every fourth line of 64-byte aligned arrays; saying so
 // lets the loads fold into the arithmetic.
-[[gnu::always_inline]] inline Quad loadQuad(const double* p) noexcept
+[[gnu::always_inline]] inline Quad loadQuad(const double *p) noexcept
 {
     Quad v;
     __builtin_memcpy(&v, __builtin_assume_aligned(p, 32), sizeof v);
     return v;
 }
 
-[[gnu::always_inline]] inline void storeQuad(double* p, const Quad& v) noexcept
+[[gnu::always_inline]] inline void storeQuad(double *p, const Quad &v) noexcept
 {
     __builtin_memcpy(__builtin_assume_aligned(p, 32), &v, sizeof v);
 }
 
 // Two neighbouring ring slots as doubles. SSE2 widens both in one step;
 // elsewhere the generic conversion does the same.
-inline Lanes loadSlots(const float* p) noexcept
+inline Lanes loadSlots(const float *p) noexcept
 {
 #if defined(__SSE2__)
     double bits;
@@ -74,20 +74,23 @@ inline FloatPair narrow(Lanes v) noexcept
 #endif
 }
 
-[[gnu::always_inline]] inline Lanes lowPair(const Quad& v) noexcept
+[[gnu::always_inline]] inline Lanes lowPair(const Quad &v) noexcept
 {
     return __builtin_shufflevector(v, v, 0, 1);
 }
 
-[[gnu::always_inline]] inline Lanes highPair(const Quad& v) noexcept
+[[gnu::always_inline]] inline Lanes highPair(const Quad &v) noexcept
 {
     return __builtin_shufflevector(v, v, 2, 3);
 }
 
 // Comparison lanes are all ones or all zeros: the sign bits tell.
-inline bool allSet(LaneMask m) noexcept { return (m[0] & m[1]) < 0; }
+inline bool allSet(LaneMask m) noexcept
+{
+    return (m[0] & m[1]) < 0;
+}
 
-[[gnu::always_inline]] inline bool allSet(const QuadMask& m) noexcept
+[[gnu::always_inline]] inline bool allSet(const QuadMask &m) noexcept
 {
     // Halves folded first: one vector step instead of two lane extractions.
     const LaneMask half = __builtin_shufflevector(m, m, 0, 1) & __builtin_shufflevector(m, m, 2, 3);
@@ -95,13 +98,13 @@ inline bool allSet(LaneMask m) noexcept { return (m[0] & m[1]) < 0; }
 }
 
 // Some lane is set.
-[[gnu::always_inline]] inline bool anySet(const QuadMask& m) noexcept
+[[gnu::always_inline]] inline bool anySet(const QuadMask &m) noexcept
 {
     const LaneMask half = __builtin_shufflevector(m, m, 0, 1) | __builtin_shufflevector(m, m, 2, 3);
     return (half[0] | half[1]) < 0;
 }
 
-[[gnu::always_inline]] inline Quad magnitude(const Quad& v) noexcept
+[[gnu::always_inline]] inline Quad magnitude(const Quad &v) noexcept
 {
     return reinterpret_cast<Quad>(reinterpret_cast<QuadMask>(v) & INT64_MAX);
 }

@@ -26,31 +26,31 @@ using detail::Quad;
 // x - floor(x) for 0 <= x < 2^51, the same bits as math::frac: adding and
 // taking away 2^52 rounds x to a whole number, one too high where it rounded
 // up. Compared in halves, which every vector unit does natively.
-[[gnu::always_inline]] inline detail::Lanes fracOfPositive(const detail::Lanes& x) noexcept
+[[gnu::always_inline]] inline detail::Lanes fracOfPositive(const detail::Lanes &x) noexcept
 {
     const detail::Lanes rounded = (x + 0x1p52) - 0x1p52;
     const detail::Lanes one = {1.0, 1.0};
     const auto roundedUp = reinterpret_cast<detail::LaneMask>(rounded > x);
-    const auto correction = reinterpret_cast<detail::Lanes>(
-        roundedUp & reinterpret_cast<detail::LaneMask>(one));
+    const auto correction =
+        reinterpret_cast<detail::Lanes>(roundedUp & reinterpret_cast<detail::LaneMask>(one));
     return x - (rounded - correction);
 }
 
-[[gnu::always_inline]] inline Quad fracOfPositive(const Quad& x) noexcept
+[[gnu::always_inline]] inline Quad fracOfPositive(const Quad &x) noexcept
 {
     const detail::Lanes low = fracOfPositive(detail::lowPair(x));
     const detail::Lanes high = fracOfPositive(detail::highPair(x));
     return __builtin_shufflevector(low, high, 0, 1, 2, 3);
 }
 
-[[gnu::always_inline]] inline Quad parabQuad(const Quad& u) noexcept
+[[gnu::always_inline]] inline Quad parabQuad(const Quad &u) noexcept
 {
     return (1.0 - detail::magnitude(u)) * (u * 4.0);
 }
 
 // One step of the chain for four lines: index below 123094 and previous
 // within -1 to 1 keep both fractions' arguments positive and far below 2^51.
-[[gnu::always_inline]] inline Quad randomSteps(const Quad& index, const Quad& previous) noexcept
+[[gnu::always_inline]] inline Quad randomSteps(const Quad &index, const Quad &previous) noexcept
 {
     const Quad a = ((index + previous) + 10.0) * 134987.489798 + 1987.19687;
     const Quad q = parabQuad(2.0 * fracOfPositive(a) - 1.0);
@@ -65,7 +65,7 @@ double parabolicShape(double phase) noexcept
     return parab(2.0 * math::frac(phase) - 1.0) * 0.5 + 0.5;
 }
 
-double lineShape(const DrevaniState& state, int line) noexcept
+double lineShape(const DrevaniState &state, int line) noexcept
 {
     const double phase = state.lines.phase[line];
     if (state.lineStyle == 1)
@@ -73,7 +73,7 @@ double lineShape(const DrevaniState& state, int line) noexcept
     return parabolicShape(phase);
 }
 
-void reseedDelays(DrevaniState& state, int seed)
+void reseedDelays(DrevaniState &state, int seed)
 {
     state.seed = seed;
     // The chains of all lines side by side, four at a time: the indices
@@ -106,7 +106,7 @@ void reseedDelays(DrevaniState& state, int seed)
     }
     for (int k = 0; k < kLineCount; ++k)
     {
-        DrevaniDelay& line = state.delays[k];
+        DrevaniDelay &line = state.delays[k];
         line.lengthFactor = lengthDraw[k] * 0.5 + 0.5;
         line.periodFactor = periodDraw[k] * 0.5 + 0.5;
 
@@ -135,11 +135,11 @@ void reseedDelays(DrevaniState& state, int seed)
 namespace detail
 {
 
-void refreshModulationCells(DrevaniState& state, int octave) noexcept
+void refreshModulationCells(DrevaniState &state, int octave) noexcept
 {
-    DrevaniLineBank& bank = state.lines;
+    DrevaniLineBank &bank = state.lines;
     const double scale = static_cast<double>(1 << octave);
-    const double* cellEnd = octave == 0 ? bank.wholeCellEnd : bank.finestCellEnd;
+    const double *cellEnd = octave == 0 ? bank.wholeCellEnd : bank.finestCellEnd;
     for (int line = 0; line < kLineCount; ++line)
     {
         const double phase = bank.phase[line];

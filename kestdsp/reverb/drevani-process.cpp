@@ -35,29 +35,32 @@ enum class ReadOrder
 };
 
 // Stores the pair's new values at slot `w`.
-inline void writePair(DrevaniState& state, int first, std::int32_t w, Lanes v) noexcept
+inline void writePair(DrevaniState &state, int first, std::int32_t w, Lanes v) noexcept
 {
     const detail::FloatPair stored = detail::narrow(v);
     state.delays[first].buffer[w] = stored[0];
     state.delays[first + 1].buffer[w] = stored[1];
 }
 
-inline std::int32_t nextIndex(std::int32_t i) noexcept { return i + 1 == kRingSize ? 0 : i + 1; }
+inline std::int32_t nextIndex(std::int32_t i) noexcept
+{
+    return i + 1 == kRingSize ? 0 : i + 1;
+}
 
 // After a write to slot `w`: when that was slot 0, its mirror past the
 // walked part follows, and the rings have wrapped since the last reseed.
-inline void mirrorSlotZero(DrevaniState& state, std::int32_t w) noexcept
+inline void mirrorSlotZero(DrevaniState &state, std::int32_t w) noexcept
 {
     if (w != 0)
         return;
-    for (DrevaniDelay& line : state.delays)
+    for (DrevaniDelay &line : state.delays)
         line.buffer[state.ringMask + 1] = line.buffer[0];
     state.ringFresh = false;
 }
 
 // The wet values, limited, and the mix of a processed frame from its last
 // stage output `x` and its sanitised inputs.
-inline void finishFrame(DrevaniState& state, Lanes x, double left, double right) noexcept
+inline void finishFrame(DrevaniState &state, Lanes x, double left, double right) noexcept
 {
     const Lanes wet = detail::limitLanes(x, kOutputLimit);
     state.wetLeft = wet[0];
@@ -76,14 +79,14 @@ constexpr double kBoundedInput = 1e9;
 
 // Steps before any processing: sanitising, the energy test and the idle
 // decision. Returns false when the frame is skipped.
-inline void sanitise(double& left, double& right) noexcept
+inline void sanitise(double &left, double &right) noexcept
 {
     // |v| < limit is the validity test: NaN fails it as well.
     left = std::fabs(left) < kValidLimit ? left : 0.0;
     right = std::fabs(right) < kValidLimit ? right : left;
 }
 
-inline bool wakeFor(DrevaniState& state, double& left, double& right) noexcept
+inline bool wakeFor(DrevaniState &state, double &left, double &right) noexcept
 {
     sanitise(left, right);
     // Magnitudes, so that a side signal (right = -left) still counts. Adding
@@ -162,7 +165,7 @@ bool wideAvailable() noexcept
 std::atomic<bool> wideVectors{wideAvailable()};
 
 template <ReadOrder order, bool fresh>
-inline void dispatchFrame(DrevaniState& state, double left, double right) noexcept
+inline void dispatchFrame(DrevaniState &state, double left, double right) noexcept
 {
 #if KESTDSP_HAS_WIDE_PATH
     if (wideVectors.load(std::memory_order_relaxed))
@@ -174,7 +177,7 @@ inline void dispatchFrame(DrevaniState& state, double left, double right) noexce
     baseline::runFrame<order, fresh>(state, left, right);
 }
 
-inline void dispatchPair(DrevaniState& state, Lanes input0, Lanes input1, Lanes (&x)[2]) noexcept
+inline void dispatchPair(DrevaniState &state, Lanes input0, Lanes input1, Lanes (&x)[2]) noexcept
 {
 #if KESTDSP_HAS_WIDE_PATH
     if (wideVectors.load(std::memory_order_relaxed))
@@ -190,7 +193,7 @@ inline void dispatchPair(DrevaniState& state, Lanes input0, Lanes input1, Lanes 
 // instance is awake and two more frames of silence cannot reach the hold
 // time; and the pair kernel may run them: the smoothing has settled (so the
 // hold time stays) and the rings have wrapped since the last reseed.
-inline bool pairable(const DrevaniState& state) noexcept
+inline bool pairable(const DrevaniState &state) noexcept
 {
     return state.smoothingSettled && !state.ringFresh &&
            !state.idle.load(std::memory_order_relaxed) &&
@@ -199,7 +202,7 @@ inline bool pairable(const DrevaniState& state) noexcept
 }
 
 template <ReadOrder order>
-inline void dispatchFrame(DrevaniState& state, double left, double right) noexcept
+inline void dispatchFrame(DrevaniState &state, double left, double right) noexcept
 {
     if (state.ringFresh) [[unlikely]]
         dispatchFrame<order, true>(state, left, right);
@@ -216,7 +219,7 @@ bool detail::useWideVectors(bool wanted) noexcept
     return use;
 }
 
-void processFrame(DrevaniState& state, double inputLeft, double inputRight) noexcept
+void processFrame(DrevaniState &state, double inputLeft, double inputRight) noexcept
 {
     double left = inputLeft;
     double right = inputRight;
@@ -224,8 +227,8 @@ void processFrame(DrevaniState& state, double inputLeft, double inputRight) noex
         dispatchFrame<ReadOrder::offsetFirst>(state, left, right);
 }
 
-void processFrames(DrevaniState& state, const double* inputLeft, const double* inputRight,
-                   double* outputLeft, double* outputRight, int frames) noexcept
+void processFrames(DrevaniState &state, const double *inputLeft, const double *inputRight,
+                   double *outputLeft, double *outputRight, int frames) noexcept
 {
     int t = 0;
     while (t < frames)
@@ -238,10 +241,9 @@ void processFrames(DrevaniState& state, const double* inputLeft, const double* i
             double nextRight = inputRight[t + 1];
             sanitise(nextLeft, nextRight);
             wakeFor(state, left, right);
-            const bool bounded = std::fabs(left) < kBoundedInput &&
-                                 std::fabs(right) < kBoundedInput &&
-                                 std::fabs(nextLeft) < kBoundedInput &&
-                                 std::fabs(nextRight) < kBoundedInput;
+            const bool bounded =
+                std::fabs(left) < kBoundedInput && std::fabs(right) < kBoundedInput &&
+                std::fabs(nextLeft) < kBoundedInput && std::fabs(nextRight) < kBoundedInput;
             if (bounded) [[likely]]
             {
                 Lanes x[2];
@@ -267,7 +269,7 @@ void processFrames(DrevaniState& state, const double* inputLeft, const double* i
     }
 }
 
-void processBlock(DrevaniState& state, int frames) noexcept
+void processBlock(DrevaniState &state, int frames) noexcept
 {
     const int n = std::min(frames, kMaxBlockFrames);
     int t = 0;

@@ -49,7 +49,7 @@ std::int32_t ringMaskFor(double longestLength) noexcept
 
 // Writes the value back unchanged: a compare-exchange always stores, and the
 // compiler must keep it.
-void rewrite(double& value) noexcept
+void rewrite(double &value) noexcept
 {
     std::atomic_ref<double> cell(value);
     double seen = cell.load(std::memory_order_relaxed);
@@ -58,7 +58,7 @@ void rewrite(double& value) noexcept
 
 // Writes one value of every page the buffer spans, so the pages are mapped
 // now instead of on the first write from the audio thread.
-void mapPages(double* buffer, std::size_t count) noexcept
+void mapPages(double *buffer, std::size_t count) noexcept
 {
     constexpr std::size_t kPerPage = 4096 / sizeof(double);
     for (std::size_t i = 0; i < count; i += kPerPage)
@@ -68,7 +68,7 @@ void mapPages(double* buffer, std::size_t count) noexcept
 
 } // namespace
 
-void resetState(DrevaniState& state, double sampleRate)
+void resetState(DrevaniState &state, double sampleRate)
 {
     state.active = true;
     state.sampleRate = limitSampleRate(sampleRate);
@@ -82,9 +82,9 @@ void resetState(DrevaniState& state, double sampleRate)
     // caller's (main) thread: the walked part of each ring with its mirror
     // slot, and the block buffers, whose contents stay.
     const auto walked = static_cast<std::size_t>(state.ringMask) + 2;
-    for (DrevaniDelay& line : state.delays)
+    for (DrevaniDelay &line : state.delays)
         std::memset(line.buffer, 0, walked * sizeof(float));
-    for (double* buffer : {state.blockInputLeft, state.blockInputRight, state.blockOutputLeft,
+    for (double *buffer : {state.blockInputLeft, state.blockInputRight, state.blockOutputLeft,
                            state.blockOutputRight})
         mapPages(buffer, kMaxBlockFrames);
     // The same values as the plug-in's parameter defaults.

@@ -26,17 +26,17 @@ constexpr double kDisplayShare = 0.07142857142857142;
 // The pool: static, zero at program start, never allocated.
 DrevaniState states[kPoolSize];
 
-DrevaniState* stateFor(int handle) noexcept
+DrevaniState *stateFor(int handle) noexcept
 {
     if (handle < 1 || handle > kPoolSize)
         return nullptr;
-    DrevaniState& state = states[handle - 1];
+    DrevaniState &state = states[handle - 1];
     return state.active ? &state : nullptr;
 }
 
 // Limits v to 0..maximum and stores it when it moved by the epsilon or more;
 // a value that is not a number leaves the target as it was. True when stored.
-bool takeTarget(double& target, double v, double maximum) noexcept
+bool takeTarget(double &target, double v, double maximum) noexcept
 {
     if (std::isnan(v))
         return false;
@@ -49,7 +49,7 @@ bool takeTarget(double& target, double v, double maximum) noexcept
 
 // Rounds half up and saturates at the int32 range, so that no seed argument
 // reaches an undefined conversion.
-bool seedFromArgument(double seed, std::int32_t& out) noexcept
+bool seedFromArgument(double seed, std::int32_t &out) noexcept
 {
     if (std::isnan(seed))
         return false;
@@ -69,185 +69,194 @@ bool silent(double left, double right) noexcept
     return ((std::bit_cast<std::uint64_t>(left) | std::bit_cast<std::uint64_t>(right)) << 1) == 0;
 }
 
-double clampUnit(double v) noexcept { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+double clampUnit(double v) noexcept
+{
+    return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+}
 
 } // namespace
 
 extern "C"
 {
 
-int kestdsp_drevani_reverb_create(double sampleRate)
-{
-    for (int slot = 0; slot < kPoolSize; ++slot)
+    int kestdsp_drevani_reverb_create(double sampleRate)
     {
-        if (!states[slot].active)
+        for (int slot = 0; slot < kPoolSize; ++slot)
         {
-            resetState(states[slot], sampleRate);
-            return slot + 1;
+            if (!states[slot].active)
+            {
+                resetState(states[slot], sampleRate);
+                return slot + 1;
+            }
         }
+        return 0;
     }
-    return 0;
-}
 
-void kestdsp_drevani_reverb_destroy(int handle)
-{
-    if (DrevaniState* state = stateFor(handle))
-        state->active = false;
-}
-
-void kestdsp_drevani_reverb_reset(int handle, double sampleRate)
-{
-    if (DrevaniState* state = stateFor(handle))
-        resetState(*state, sampleRate);
-}
-
-void kestdsp_drevani_reverb_set_params(int handle, double mix, double diffusionSize,
-                                       double diffusionAmount, double delaySize, double recycle,
-                                       double lfoAmplitude, double lfoBaseSpeed,
-                                       double lfoVariation, double seed, double lfoStyle)
-{
-    DrevaniState* state = stateFor(handle);
-    if (!state)
-        return;
-    takeTarget(state->mix, mix, 1.0);
-    takeTarget(state->recycle, recycle, 0.98);
-    takeTarget(state->diffusionAmount, diffusionAmount, 0.98);
-    refreshDerivedGains(*state);
-    // A moved geometry target restarts the smoothing test.
-    bool glide = takeTarget(state->diffusionSize, diffusionSize, 1.0);
-    glide = takeTarget(state->delaySize, delaySize, 1.0) || glide;
-    glide = takeTarget(state->lfoAmplitude, lfoAmplitude, 1.0) || glide;
-    glide = takeTarget(state->lfoBaseSpeed, lfoBaseSpeed, 1.0) || glide;
-    glide = takeTarget(state->lfoVariation, lfoVariation, 1.0) || glide;
-    if (glide)
-        state->smoothingSettled = false;
-    if (!std::isnan(lfoStyle))
-        state->lfoStyle = lfoStyle >= 0.5 ? 1u : 0u;
-    std::int32_t newSeed = 0;
-    if (seedFromArgument(seed, newSeed) && newSeed != state->seed)
+    void kestdsp_drevani_reverb_destroy(int handle)
     {
-        reseedDelays(*state, newSeed);
-        applyDelayGeometry(*state);
+        if (DrevaniState *state = stateFor(handle))
+            state->active = false;
     }
-}
 
-void kestdsp_drevani_reverb_process(int handle, double inputLeft, double inputRight)
-{
-    // An idle instance fed silence stays idle and holds its outputs (its
-    // silence count no longer matters, as any wake restarts it), and a slot
-    // not in use does nothing either: so this test needs neither the handle's
-    // `active` flag nor more than the state's first cache line, and its
-    // return is laid out straight on.
-    const auto slot = static_cast<unsigned>(handle) - 1u;
-    if (slot < kPoolSize) [[likely]]
+    void kestdsp_drevani_reverb_reset(int handle, double sampleRate)
     {
-        DrevaniState& state = states[slot];
-        // Both tests without a branch between them.
-        const int hold = static_cast<int>(silent(inputLeft, inputRight)) &
-                         static_cast<int>(state.idle.load(std::memory_order_relaxed));
-        if (__builtin_expect(hold, 1))
-            return;
-        if (state.active)
-            processFrame(state, inputLeft, inputRight);
+        if (DrevaniState *state = stateFor(handle))
+            resetState(*state, sampleRate);
     }
-}
 
-void kestdsp_drevani_reverb_process_frames(int handle, const double* inputLeft,
-                                           const double* inputRight, double* outputLeft,
-                                           double* outputRight, int frames)
-{
-    DrevaniState* state = stateFor(handle);
-    if (!state || !inputLeft || !inputRight || !outputLeft || !outputRight)
-        return;
-    processFrames(*state, inputLeft, inputRight, outputLeft, outputRight, frames);
-}
-
-void kestdsp_drevani_reverb_process_block(int handle, int frames)
-{
-    if (DrevaniState* state = stateFor(handle))
-        processBlock(*state, frames);
-}
-
-double kestdsp_drevani_reverb_left(int handle)
-{
-    const DrevaniState* state = stateFor(handle);
-    return state ? state->outLeft : 0.0;
-}
-
-double kestdsp_drevani_reverb_right(int handle)
-{
-    const DrevaniState* state = stateFor(handle);
-    return state ? state->outRight : 0.0;
-}
-
-double kestdsp_drevani_reverb_wet(int handle)
-{
-    const DrevaniState* state = stateFor(handle);
-    return state ? state->wetMono : 0.0;
-}
-
-double kestdsp_drevani_reverb_wet_left(int handle)
-{
-    const DrevaniState* state = stateFor(handle);
-    return state ? state->wetLeft : 0.0;
-}
-
-double kestdsp_drevani_reverb_wet_right(int handle)
-{
-    const DrevaniState* state = stateFor(handle);
-    return state ? state->wetRight : 0.0;
-}
-
-int kestdsp_drevani_reverb_is_idle(int handle)
-{
-    const DrevaniState* state = stateFor(handle);
-    return state && state->idle.load(std::memory_order_relaxed) ? 1 : 0;
-}
-
-void kestdsp_drevani_reverb_delay_times(int handle, float* out)
-{
-    if (!out)
-        return;
-    const DrevaniState* state = stateFor(handle);
-    for (int k = 0; k < kLineCount; ++k)
+    void kestdsp_drevani_reverb_set_params(int handle, double mix, double diffusionSize,
+                                           double diffusionAmount, double delaySize, double recycle,
+                                           double lfoAmplitude, double lfoBaseSpeed,
+                                           double lfoVariation, double seed, double lfoStyle)
     {
+        DrevaniState *state = stateFor(handle);
         if (!state)
+            return;
+        takeTarget(state->mix, mix, 1.0);
+        takeTarget(state->recycle, recycle, 0.98);
+        takeTarget(state->diffusionAmount, diffusionAmount, 0.98);
+        refreshDerivedGains(*state);
+        // A moved geometry target restarts the smoothing test.
+        bool glide = takeTarget(state->diffusionSize, diffusionSize, 1.0);
+        glide = takeTarget(state->delaySize, delaySize, 1.0) || glide;
+        glide = takeTarget(state->lfoAmplitude, lfoAmplitude, 1.0) || glide;
+        glide = takeTarget(state->lfoBaseSpeed, lfoBaseSpeed, 1.0) || glide;
+        glide = takeTarget(state->lfoVariation, lfoVariation, 1.0) || glide;
+        if (glide)
+            state->smoothingSettled = false;
+        if (!std::isnan(lfoStyle))
+            state->lfoStyle = lfoStyle >= 0.5 ? 1u : 0u;
+        std::int32_t newSeed = 0;
+        if (seedFromArgument(seed, newSeed) && newSeed != state->seed)
         {
-            out[k] = 0.0f;
-            continue;
+            reseedDelays(*state, newSeed);
+            applyDelayGeometry(*state);
         }
-        const double m = clampUnit(lineShape(*state, k));
-        const double a = clampUnit(state->lineDepth / kDepthScale);
-        out[k] = static_cast<float>(((k + 0.5) + (m - 0.5) * a) * kDisplayShare);
     }
-}
 
-double* kestdsp_drevani_reverb_block_input_left_ptr(int handle)
-{
-    DrevaniState* state = stateFor(handle);
-    return state ? state->blockInputLeft : nullptr;
-}
+    void kestdsp_drevani_reverb_process(int handle, double inputLeft, double inputRight)
+    {
+        // An idle instance fed silence stays idle and holds its outputs (its
+        // silence count no longer matters, as any wake restarts it), and a slot
+        // not in use does nothing either: so this test needs neither the handle's
+        // `active` flag nor more than the state's first cache line, and its
+        // return is laid out straight on.
+        const auto slot = static_cast<unsigned>(handle) - 1u;
+        if (slot < kPoolSize) [[likely]]
+        {
+            DrevaniState &state = states[slot];
+            // Both tests without a branch between them.
+            const int hold = static_cast<int>(silent(inputLeft, inputRight)) &
+                             static_cast<int>(state.idle.load(std::memory_order_relaxed));
+            if (__builtin_expect(hold, 1))
+                return;
+            if (state.active)
+                processFrame(state, inputLeft, inputRight);
+        }
+    }
 
-double* kestdsp_drevani_reverb_block_input_right_ptr(int handle)
-{
-    DrevaniState* state = stateFor(handle);
-    return state ? state->blockInputRight : nullptr;
-}
+    void kestdsp_drevani_reverb_process_frames(int handle, const double *inputLeft,
+                                               const double *inputRight, double *outputLeft,
+                                               double *outputRight, int frames)
+    {
+        DrevaniState *state = stateFor(handle);
+        if (!state || !inputLeft || !inputRight || !outputLeft || !outputRight)
+            return;
+        processFrames(*state, inputLeft, inputRight, outputLeft, outputRight, frames);
+    }
 
-double* kestdsp_drevani_reverb_block_output_left_ptr(int handle)
-{
-    DrevaniState* state = stateFor(handle);
-    return state ? state->blockOutputLeft : nullptr;
-}
+    void kestdsp_drevani_reverb_process_block(int handle, int frames)
+    {
+        if (DrevaniState *state = stateFor(handle))
+            processBlock(*state, frames);
+    }
 
-double* kestdsp_drevani_reverb_block_output_right_ptr(int handle)
-{
-    DrevaniState* state = stateFor(handle);
-    return state ? state->blockOutputRight : nullptr;
-}
+    double kestdsp_drevani_reverb_left(int handle)
+    {
+        const DrevaniState *state = stateFor(handle);
+        return state ? state->outLeft : 0.0;
+    }
 
-int kestdsp_drevani_reverb_max_block_frames() { return kMaxBlockFrames; }
+    double kestdsp_drevani_reverb_right(int handle)
+    {
+        const DrevaniState *state = stateFor(handle);
+        return state ? state->outRight : 0.0;
+    }
 
-int kestdsp_drevani_reverb_version() { return kInterfaceVersion; }
+    double kestdsp_drevani_reverb_wet(int handle)
+    {
+        const DrevaniState *state = stateFor(handle);
+        return state ? state->wetMono : 0.0;
+    }
+
+    double kestdsp_drevani_reverb_wet_left(int handle)
+    {
+        const DrevaniState *state = stateFor(handle);
+        return state ? state->wetLeft : 0.0;
+    }
+
+    double kestdsp_drevani_reverb_wet_right(int handle)
+    {
+        const DrevaniState *state = stateFor(handle);
+        return state ? state->wetRight : 0.0;
+    }
+
+    int kestdsp_drevani_reverb_is_idle(int handle)
+    {
+        const DrevaniState *state = stateFor(handle);
+        return state && state->idle.load(std::memory_order_relaxed) ? 1 : 0;
+    }
+
+    void kestdsp_drevani_reverb_delay_times(int handle, float *out)
+    {
+        if (!out)
+            return;
+        const DrevaniState *state = stateFor(handle);
+        for (int k = 0; k < kLineCount; ++k)
+        {
+            if (!state)
+            {
+                out[k] = 0.0f;
+                continue;
+            }
+            const double m = clampUnit(lineShape(*state, k));
+            const double a = clampUnit(state->lineDepth / kDepthScale);
+            out[k] = static_cast<float>(((k + 0.5) + (m - 0.5) * a) * kDisplayShare);
+        }
+    }
+
+    double *kestdsp_drevani_reverb_block_input_left_ptr(int handle)
+    {
+        DrevaniState *state = stateFor(handle);
+        return state ? state->blockInputLeft : nullptr;
+    }
+
+    double *kestdsp_drevani_reverb_block_input_right_ptr(int handle)
+    {
+        DrevaniState *state = stateFor(handle);
+        return state ? state->blockInputRight : nullptr;
+    }
+
+    double *kestdsp_drevani_reverb_block_output_left_ptr(int handle)
+    {
+        DrevaniState *state = stateFor(handle);
+        return state ? state->blockOutputLeft : nullptr;
+    }
+
+    double *kestdsp_drevani_reverb_block_output_right_ptr(int handle)
+    {
+        DrevaniState *state = stateFor(handle);
+        return state ? state->blockOutputRight : nullptr;
+    }
+
+    int kestdsp_drevani_reverb_max_block_frames()
+    {
+        return kMaxBlockFrames;
+    }
+
+    int kestdsp_drevani_reverb_version()
+    {
+        return kInterfaceVersion;
+    }
 
 } // extern "C"

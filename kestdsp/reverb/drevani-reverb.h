@@ -20,9 +20,9 @@ extern "C"
     // `frames` calls of process in one, the outputs of each frame (what left
     // and right would return after it) into the output arrays; the same
     // bits, faster. Nothing for an invalid handle, null arrays or frames < 1.
-    void kestdsp_drevani_reverb_process_frames(int handle, const double* inputLeft,
-                                               const double* inputRight, double* outputLeft,
-                                               double* outputRight, int frames);
+    void kestdsp_drevani_reverb_process_frames(int handle, const double *inputLeft,
+                                               const double *inputRight, double *outputLeft,
+                                               double *outputRight, int frames);
 
     double kestdsp_drevani_reverb_left(int handle);
     double kestdsp_drevani_reverb_right(int handle);
@@ -31,13 +31,13 @@ extern "C"
     double kestdsp_drevani_reverb_wet_right(int handle);
     int kestdsp_drevani_reverb_is_idle(int handle);
     // Fourteen display positions, line k within [k/14, (k+1)/14].
-    void kestdsp_drevani_reverb_delay_times(int handle, float* out);
+    void kestdsp_drevani_reverb_delay_times(int handle, float *out);
 
     // Block buffers of the instance, valid for the life of the program.
-    double* kestdsp_drevani_reverb_block_input_left_ptr(int handle);
-    double* kestdsp_drevani_reverb_block_input_right_ptr(int handle);
-    double* kestdsp_drevani_reverb_block_output_left_ptr(int handle);
-    double* kestdsp_drevani_reverb_block_output_right_ptr(int handle);
+    double *kestdsp_drevani_reverb_block_input_left_ptr(int handle);
+    double *kestdsp_drevani_reverb_block_input_right_ptr(int handle);
+    double *kestdsp_drevani_reverb_block_output_left_ptr(int handle);
+    double *kestdsp_drevani_reverb_block_output_right_ptr(int handle);
     int kestdsp_drevani_reverb_max_block_frames();
     int kestdsp_drevani_reverb_version();
 }

@@ -61,7 +61,7 @@ inline constexpr int kQuadCount = kBankLanes / 4;
 // keep phase 0 in cell 0 and never ask for a cache refresh.
 struct DrevaniLineBank
 {
-    alignas(64) double phase[kBankLanes];   // modulation phase in cycles, never wrapped
+    alignas(64) double phase[kBankLanes];     // modulation phase in cycles, never wrapped
     alignas(64) double increment[kBankLanes]; // cycles per sample
     alignas(64) double length[kBankLanes];    // base delay, samples
     // Modulation caches: per noise octave the lattice cell the scaled phase

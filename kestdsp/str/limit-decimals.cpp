@@ -15,7 +15,7 @@ namespace
 // Adds one to the integer digits with decimal carry. An empty part (a zero
 // dropped by dropLeadingZero) counts as "0". Returns whether the part gained
 // a digit, which spends one of the total digits.
-bool incrementInteger(std::string& integer)
+bool incrementInteger(std::string &integer)
 {
     if (integer.empty())
     {
@@ -40,14 +40,15 @@ std::string zeros(std::int64_t count)
     return std::string(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)), '0');
 }
 
-void padZeros(std::string& fraction, std::int64_t width)
+void padZeros(std::string &fraction, std::int64_t width)
 {
     // Widths past int only come from absurd digit budgets; cap rather than wrap.
-    padRight(fraction, "0", static_cast<int>(std::min<std::int64_t>(width, std::numeric_limits<int>::max())));
+    padRight(fraction, "0",
+             static_cast<int>(std::min<std::int64_t>(width, std::numeric_limits<int>::max())));
 }
 } // namespace
 
-std::string limitDecimals(std::string const& text, int totalDigits, int minDecimals,
+std::string limitDecimals(const std::string &text, int totalDigits, int minDecimals,
                           int maxDecimals, bool trimZeros, bool dropLeadingZero)
 {
     StringIterator it(text);
@@ -69,15 +70,15 @@ std::string limitDecimals(std::string const& text, int totalDigits, int minDecim
         return sign + integer;
 
     // 64-bit so that extreme budgets neither overflow nor wrap.
-    std::int64_t allowed =
-        std::max<std::int64_t>(std::int64_t{totalDigits} - static_cast<std::int64_t>(integer.size()), 0);
-    int const readLimit =
+    std::int64_t allowed = std::max<std::int64_t>(
+        std::int64_t{totalDigits} - static_cast<std::int64_t>(integer.size()), 0);
+    const int readLimit =
         static_cast<int>(std::min<std::int64_t>(allowed + 1, std::numeric_limits<int>::max()));
     it.consume(sets::digits, readLimit);
     std::string fraction = it.popMemory();
     // A negative maxDecimals keeps no decimals.
-    auto const keep =
-        static_cast<std::size_t>(std::max<std::int64_t>(std::min<std::int64_t>(maxDecimals, allowed), 0));
+    const auto keep = static_cast<std::size_t>(
+        std::max<std::int64_t>(std::min<std::int64_t>(maxDecimals, allowed), 0));
 
     if (fraction.size() > keep)
     {
@@ -92,7 +93,7 @@ std::string limitDecimals(std::string const& text, int totalDigits, int minDecim
             std::size_t j = m;
             while (j > 0 && fraction[j - 1] == '9')
                 --j;
-            bool const found = j > 0;
+            const bool found = j > 0;
             std::size_t const pos = j - 1;
 
             if (found && pos == 0 && keep == 0)

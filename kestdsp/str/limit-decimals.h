@@ -14,6 +14,6 @@ namespace kestdsp::str
 //   trimZeros, trailing zeros go but one decimal stays ("1.0");
 // - dropLeadingZero writes "0.5" as ".5" and "0" as the empty text; a carry
 //   into the dropped zero writes "1".
-std::string limitDecimals(std::string const& text, int totalDigits, int minDecimals,
+std::string limitDecimals(const std::string &text, int totalDigits, int minDecimals,
                           int maxDecimals, bool trimZeros, bool dropLeadingZero);
 } // namespace kestdsp::str

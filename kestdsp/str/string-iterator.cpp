@@ -16,7 +16,10 @@ std::int32_t clampToIndex(std::int64_t value)
 }
 } // namespace
 
-StringIterator::StringIterator(std::string const& t) : text(&t) { restart(); }
+StringIterator::StringIterator(const std::string &t) : text(&t)
+{
+    restart();
+}
 
 void StringIterator::restart()
 {
@@ -26,21 +29,36 @@ void StringIterator::restart()
     memoryLength = 0;
 }
 
-void StringIterator::toEnd() { index = length - 1; }
+void StringIterator::toEnd()
+{
+    index = length - 1;
+}
 
-void StringIterator::start() { markIndex = index; }
+void StringIterator::start()
+{
+    markIndex = index;
+}
 
-void StringIterator::move(int n) { index = clampToIndex(std::int64_t{index} + n); }
+void StringIterator::move(int n)
+{
+    index = clampToIndex(std::int64_t{index} + n);
+}
 
-void StringIterator::back(int n) { index = clampToIndex(std::int64_t{index} - n); }
+void StringIterator::back(int n)
+{
+    index = clampToIndex(std::int64_t{index} - n);
+}
 
-void StringIterator::remember() { rememberRange(markIndex, index); }
+void StringIterator::remember()
+{
+    rememberRange(markIndex, index);
+}
 
 std::string StringIterator::popMemory()
 {
     std::string joined;
     joined.reserve(memoryLength);
-    for (sub_mem const& range : memory)
+    for (const sub_mem &range : memory)
         joined.append(range.from, range.to);
     memory.clear();
     memoryLength = 0;
@@ -49,7 +67,7 @@ std::string StringIterator::popMemory()
 
 void StringIterator::moveTo(char c)
 {
-    int const wanted = static_cast<unsigned char>(c);
+    const int wanted = static_cast<unsigned char>(c);
     while (index < length && peek() != wanted)
         ++index;
 }
@@ -64,7 +82,7 @@ void StringIterator::movePast(char c, int max)
 {
     if (max < 0)
         return;
-    int const wanted = static_cast<unsigned char>(c);
+    const int wanted = static_cast<unsigned char>(c);
     for (int steps = 0; index < length && peek() == wanted && allows(steps, max); ++steps)
         ++index;
 }
@@ -93,7 +111,7 @@ void StringIterator::consume(std::string_view set, int max)
 
 void StringIterator::backTo(char c)
 {
-    int const wanted = static_cast<unsigned char>(c);
+    const int wanted = static_cast<unsigned char>(c);
     while (index > 0 && peek() != wanted)
         --index;
 }
@@ -106,7 +124,7 @@ void StringIterator::backTo(std::string_view set)
 
 void StringIterator::backPast(char c)
 {
-    int const wanted = static_cast<unsigned char>(c);
+    const int wanted = static_cast<unsigned char>(c);
     while (index > 0 && peek() == wanted)
         --index;
 }
@@ -127,15 +145,30 @@ void StringIterator::backConsume(std::string_view set, int max)
     rememberRange(std::int64_t{index} + 1, std::int64_t{from} + 1);
 }
 
-bool StringIterator::is(char c) const { return peek() == static_cast<unsigned char>(c); }
+bool StringIterator::is(char c) const
+{
+    return peek() == static_cast<unsigned char>(c);
+}
 
-bool StringIterator::is(std::string_view set) const { return peekIn(set); }
+bool StringIterator::is(std::string_view set) const
+{
+    return peekIn(set);
+}
 
-bool StringIterator::atEnd() const { return index >= length; }
+bool StringIterator::atEnd() const
+{
+    return index >= length;
+}
 
-bool StringIterator::atBegin() const { return index < 1; }
+bool StringIterator::atBegin() const
+{
+    return index < 1;
+}
 
-void StringIterator::moveToNewLine() { moveTo(std::string_view("\r\n")); }
+void StringIterator::moveToNewLine()
+{
+    moveTo(std::string_view("\r\n"));
+}
 
 void StringIterator::movePastNewLine()
 {
@@ -198,7 +231,7 @@ void StringIterator::consumeSpace(int max)
 
 char StringIterator::current() const
 {
-    int const c = peek();
+    const int c = peek();
     return c < 0 ? '\0' : static_cast<char>(c);
 }
 
@@ -211,16 +244,17 @@ int StringIterator::peek() const
 
 bool StringIterator::peekIn(std::string_view set) const
 {
-    int const c = peek();
+    const int c = peek();
     return c >= 0 && cha::isAny(static_cast<char>(c), set);
 }
 
 void StringIterator::rememberRange(std::int64_t a, std::int64_t b)
 {
-    std::int64_t const end = std::min<std::int64_t>(length, static_cast<std::int64_t>(text->size()));
+    std::int64_t const end =
+        std::min<std::int64_t>(length, static_cast<std::int64_t>(text->size()));
     std::int64_t const lo = std::clamp<std::int64_t>(std::min(a, b), 0, end);
     std::int64_t const hi = std::clamp<std::int64_t>(std::max(a, b), 0, end);
-    char const* base = text->data();
+    const char *base = text->data();
     memory.push_back({base + lo, base + hi});
     memoryLength += static_cast<std::size_t>(hi - lo);
 }

@@ -24,11 +24,11 @@ class StringIterator
     // A remembered range [from, to) of the text.
     struct sub_mem
     {
-        char const* from;
-        char const* to;
+        const char *from;
+        const char *to;
     };
 
-    explicit StringIterator(std::string const& text);
+    explicit StringIterator(const std::string &text);
 
     // Back to the first character; takes the text's length again. Keeps the
     // memory list but zeroes memoryLength.
@@ -85,7 +85,7 @@ class StringIterator
     std::int32_t index = 0;
     std::int32_t length = 0;
     std::size_t memoryLength = 0;
-    std::string const* text;
+    const std::string *text;
     std::vector<sub_mem> memory;
 };
 } // namespace kestdsp::str

@@ -10,7 +10,7 @@
 
 namespace kestdsp::str
 {
-std::vector<std::string> split(std::string const& text, std::string_view delimiter)
+std::vector<std::string> split(const std::string &text, std::string_view delimiter)
 {
     std::vector<std::string> fields;
     if (delimiter.empty())
@@ -31,24 +31,27 @@ std::vector<std::string> split(std::string const& text, std::string_view delimit
     return fields;
 }
 
-void removeWhiteSpace(std::string& text)
+void removeWhiteSpace(std::string &text)
 {
     text.erase(std::remove_if(text.begin(), text.end(), cha::isWhiteSpace), text.end());
 }
 
-void removeNonDigits(std::string& text)
+void removeNonDigits(std::string &text)
 {
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return !cha::isDigit(c); }),
                text.end());
 }
 
-void replace(std::string& text, char from, char to) { std::replace(text.begin(), text.end(), from, to); }
+void replace(std::string &text, char from, char to)
+{
+    std::replace(text.begin(), text.end(), from, to);
+}
 
-void padRight(std::string& text, std::string_view pad, int width)
+void padRight(std::string &text, std::string_view pad, int width)
 {
     if (width <= 0 || pad.empty())
         return;
-    auto const wanted = static_cast<std::size_t>(width);
+    const auto wanted = static_cast<std::size_t>(width);
     if (text.size() >= wanted)
         return;
     text.reserve(wanted);
@@ -56,7 +59,7 @@ void padRight(std::string& text, std::string_view pad, int width)
         text.append(pad.substr(0, wanted - text.size()));
 }
 
-void removeTrailingZeros(std::string& text)
+void removeTrailingZeros(std::string &text)
 {
     StringIterator it(text);
     it.restart();

@@ -19,20 +19,18 @@ void AdaptiveCache<T>::resample(T min, T max, T tolerance, std::function<T(T)> f
     adaptiveSampleRecursive(min, max, fn, tolerance / 10);
     // Stable, so equal x keep a fixed order; a NaN end cannot upset it.
     std::stable_sort(points.begin(), points.end(),
-                     [](Point const& l, Point const& r) { return l.x < r.x; });
+                     [](const Point &l, const Point &r) { return l.x < r.x; });
     points = simplifyRecursive(points, tolerance);
 }
 
 template <typename T>
-void AdaptiveCache<T>::adaptiveSampleRecursive(T a, T b, std::function<T(T)> const& fn,
-                                               T tolerance)
+void AdaptiveCache<T>::adaptiveSampleRecursive(T a, T b, const std::function<T(T)> &fn, T tolerance)
 {
     sampleSpan(a, b, fn, tolerance, 1);
 }
 
 template <typename T>
-void AdaptiveCache<T>::sampleSpan(T a, T b, std::function<T(T)> const& fn, T tolerance,
-                                  int depth)
+void AdaptiveCache<T>::sampleSpan(T a, T b, const std::function<T(T)> &fn, T tolerance, int depth)
 {
     T const fa = fn(a);
     T const fb = fn(b);
@@ -51,7 +49,7 @@ void AdaptiveCache<T>::sampleSpan(T a, T b, std::function<T(T)> const& fn, T tol
 
 template <typename T>
 std::vector<typename AdaptiveCache<T>::Point>
-AdaptiveCache<T>::simplifyRecursive(std::vector<Point> const& points, T tolerance)
+AdaptiveCache<T>::simplifyRecursive(const std::vector<Point> &points, T tolerance)
 {
     std::size_t const n = points.size();
     if (n < 3)
@@ -65,10 +63,10 @@ AdaptiveCache<T>::simplifyRecursive(std::vector<Point> const& points, T toleranc
     std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n - 1}};
     while (!spans.empty())
     {
-        auto const [lo, hi] = spans.back();
+        const auto [lo, hi] = spans.back();
         spans.pop_back();
-        Point const& first = points[lo];
-        Point const& last = points[hi];
+        const Point &first = points[lo];
+        const Point &last = points[hi];
         T const dx = last.x - first.x;
         T const dy = last.y - first.y;
         T const length = std::sqrt(dx * dx + dy * dy);
@@ -78,7 +76,7 @@ AdaptiveCache<T>::simplifyRecursive(std::vector<Point> const& points, T toleranc
         {
             for (std::size_t i = lo + 1; i < hi; ++i)
             {
-                Point const& p = points[i];
+                const Point &p = points[i];
                 T const distance =
                     std::fabs(p.x * dy - p.y * dx + last.x * first.y - last.y * first.x) / length;
                 if (distance > largest)
@@ -114,15 +112,15 @@ template <typename T> T AdaptiveCache<T>::lookup(T x) const
     if (x >= points.back().x)
         return points.back().y;
     auto it = std::upper_bound(points.begin(), points.end(), x,
-                               [](T v, Point const& p) { return v < p.x; });
+                               [](T v, const Point &p) { return v < p.x; });
     // Guards against points that are not sorted (a NaN end): never step
     // outside the list.
     if (it == points.begin())
         ++it;
     if (it == points.end())
         return points.back().y;
-    Point const& right = *it;
-    Point const& left = *(it - 1);
+    const Point &right = *it;
+    const Point &left = *(it - 1);
     return left.y + (right.y - left.y) * (x - left.x) / (right.x - left.x);
 }
 

@@ -31,13 +31,13 @@ template <typename T> class AdaptiveCache
 
     // Appends the midpoints of [a, b] (not a or b themselves) wherever a
     // straight line misses fn by more than tolerance, unsorted.
-    void adaptiveSampleRecursive(T a, T b, std::function<T(T)> const& fn, T tolerance);
+    void adaptiveSampleRecursive(T a, T b, const std::function<T(T)> &fn, T tolerance);
 
     // Ramer-Douglas-Peucker: keeps the first and last point and, recursively,
     // every point farther than tolerance from the line through the ends of its
     // span. Terminates for any tolerance: only a point off that line splits a
     // span, so a negative tolerance keeps every point off it.
-    static std::vector<Point> simplifyRecursive(std::vector<Point> const& points, T tolerance);
+    static std::vector<Point> simplifyRecursive(const std::vector<Point> &points, T tolerance);
 
     // Linear interpolation between the points, held at the end values outside
     // them. NaN for an empty cache or a NaN x. Allocates nothing.
@@ -46,7 +46,7 @@ template <typename T> class AdaptiveCache
     bool empty() const { return points.empty(); }
 
   private:
-    void sampleSpan(T a, T b, std::function<T(T)> const& fn, T tolerance, int depth);
+    void sampleSpan(T a, T b, const std::function<T(T)> &fn, T tolerance, int depth);
 };
 
 extern template class AdaptiveCache<double>;

@@ -40,8 +40,9 @@ namespace kestrivale::drevani::clapimpl
 // process(out, inputs, channelCount, 8) must stay equal to beginBlock(out)
 // followed by processFrames(inputs, channelCount, 0, 8).
 template <typename E>
-concept SplitBlockEngine = requires(E &e, clap_output_events const *out,
-                                    float const *const *inputs, uint32_t n) {
+concept SplitBlockEngine = requires(E &e, const clap_output_events *out, const float *const *inputs,
+                                    uint32_t n)
+{
     e.beginBlock(out);
     e.processFrames(inputs, n, n, n);
 };
@@ -61,14 +62,15 @@ class BlockFeeder
     // order, each at the first block start at or after its time; those left
     // at the end of the call are handled before returning.
     template <SplitBlockEngine EngineT, typename HandleEvent>
-    void run(EngineT &engine, clap_input_events const *in, clap_output_events const *out,
-             float const *const *inputs, uint32_t channelCount, float *outL, float *outR,
+    void run(EngineT &engine, const clap_input_events *in, const clap_output_events *out,
+             const float *const *inputs, uint32_t channelCount, float *outL, float *outR,
              uint32_t frames, HandleEvent &&handleEvent) noexcept
     {
-        uint32_t const eventCount = in->size(in);
+        const uint32_t eventCount = in->size(in);
         uint32_t nextEvent = 0;
-        clap_event_header const *pending = eventCount > 0 ? in->get(in, 0) : nullptr;
-        auto handleUpTo = [&](uint32_t frame) {
+        const clap_event_header *pending = eventCount > 0 ? in->get(in, 0) : nullptr;
+        auto handleUpTo = [&](uint32_t frame)
+        {
             while (pending && pending->time <= frame)
             {
                 handleEvent(pending);
@@ -78,8 +80,9 @@ class BlockFeeder
         };
 
         channelCount = std::min<uint32_t>(channelCount, 2);
-        float const *advanced[2]{nullptr, nullptr};
-        auto inputsAt = [&](uint32_t frame) -> float const *const * {
+        const float *advanced[2]{nullptr, nullptr};
+        auto inputsAt = [&](uint32_t frame) -> const float *const *
+        {
             if (channelCount == 0)
                 return nullptr;
             for (uint32_t c = 0; c < channelCount; ++c)
@@ -93,7 +96,7 @@ class BlockFeeder
             if (blockPos == 0)
                 handleUpTo(s);
 
-            uint32_t const n = std::min(kBlockSize - blockPos, frames - s);
+            const uint32_t n = std::min(kBlockSize - blockPos, frames - s);
             if (blockPos == 0)
                 engine.beginBlock(out);
             engine.processFrames(inputsAt(s), channelCount, blockPos, n);

@@ -10,7 +10,7 @@
 namespace kestrivale::drevani::clapimpl
 {
 
-clap_process_status DrevaniPlugin::process(clap_process const *process) noexcept
+clap_process_status DrevaniPlugin::process(const clap_process *process) noexcept
 {
     // Denormals flushed, traps masked, round to nearest, for the whole call.
     sst::plugininfra::cpufeatures::FPUStateGuard fpuGuard;
@@ -19,16 +19,15 @@ clap_process_status DrevaniPlugin::process(clap_process const *process) noexcept
     // error before any event is taken or any sample written.
     if (process->audio_outputs_count == 0 || !process->audio_outputs)
         return CLAP_PROCESS_ERROR;
-    auto const &outPort = process->audio_outputs[0];
+    const auto &outPort = process->audio_outputs[0];
     if (outPort.channel_count < 2 || !outPort.data32 || !outPort.data32[0] || !outPort.data32[1])
         return CLAP_PROCESS_ERROR;
 
     // No input port, or one without 32-bit channels: the engine hears silence
     // and the tail still plays.
-    float const *const *inputs = nullptr;
+    const float *const *inputs = nullptr;
     uint32_t channelCount = 0;
-    if (process->audio_inputs_count > 0 && process->audio_inputs &&
-        process->audio_inputs[0].data32)
+    if (process->audio_inputs_count > 0 && process->audio_inputs && process->audio_inputs[0].data32)
     {
         inputs = process->audio_inputs[0].data32;
         channelCount = std::min<uint32_t>(process->audio_inputs[0].channel_count, 2);
@@ -36,19 +35,19 @@ clap_process_status DrevaniPlugin::process(clap_process const *process) noexcept
 
     feeder.run(*engine, process->in_events, process->out_events, inputs, channelCount,
                outPort.data32[0], outPort.data32[1], process->frames_count,
-               [this](clap_event_header const *event) { handleEvent(event); });
+               [this](const clap_event_header *event) { handleEvent(event); });
 
     return engine->isIdle() ? CLAP_PROCESS_SLEEP : CLAP_PROCESS_CONTINUE;
 }
 
-bool DrevaniPlugin::handleEvent(clap_event_header const *event) noexcept
+bool DrevaniPlugin::handleEvent(const clap_event_header *event) noexcept
 {
     if (event->space_id != CLAP_CORE_EVENT_SPACE_ID || event->type != CLAP_EVENT_PARAM_VALUE)
         return true;
     // A short event would be read past its end.
     if (event->size < sizeof(clap_event_param_value))
         return true;
-    auto const *pv = reinterpret_cast<clap_event_param_value const *>(event);
+    const auto *pv = reinterpret_cast<const clap_event_param_value *>(event);
 
     // The cookie is the parameter itself, but only when it is one this
     // patch handed out for that id: a host's stale or foreign cookie must not
@@ -60,7 +59,7 @@ bool DrevaniPlugin::handleEvent(clap_event_header const *event) noexcept
                 param = p;
     if (!param)
     {
-        auto const it = engine->patch.paramMap.find(pv->param_id);
+        const auto it = engine->patch.paramMap.find(pv->param_id);
         if (it == engine->patch.paramMap.end())
             return true;
         param = it->second;
@@ -69,11 +68,11 @@ bool DrevaniPlugin::handleEvent(clap_event_header const *event) noexcept
     return true;
 }
 
-void DrevaniPlugin::paramsFlush(clap_input_events const *in, clap_output_events const *out) noexcept
+void DrevaniPlugin::paramsFlush(const clap_input_events *in, const clap_output_events *out) noexcept
 {
-    uint32_t const count = in->size(in);
+    const uint32_t count = in->size(in);
     for (uint32_t i = 0; i < count; ++i)
-        if (auto const *event = in->get(in, i))
+        if (const auto *event = in->get(in, i))
             handleEvent(event);
     // Editor edits and state messages reach the audio side, and their host
     // events the host, even while no audio runs. No audio is computed.

@@ -29,7 +29,7 @@ constexpr int zeroWriteLimit{64};
 
 // Hands every byte to the stream, as often as it needs. False on an error
 // or a stream that stops taking bytes.
-bool writeAll(clap_ostream const *stream, char const *data, uint64_t size)
+bool writeAll(const clap_ostream *stream, const char *data, uint64_t size)
 {
     int zeroWrites{0};
     while (size > 0)
@@ -51,7 +51,7 @@ bool writeAll(clap_ostream const *stream, char const *data, uint64_t size)
 }
 
 template <typename HostProxy>
-bool saveState(Engine &e, HostProxy const &host, bool active, clap_ostream const *stream)
+bool saveState(Engine &e, const HostProxy &host, bool active, const clap_ostream *stream)
 {
     // Built before the engine's state is held: holding it lasts only as long
     // as copying the values.
@@ -62,7 +62,7 @@ bool saveState(Engine &e, HostProxy const &host, bool active, clap_ostream const
     // ring is empty the preparation of this very save is complete. (This
     // thread is the ring's only producer and is busy here, so nothing else
     // is queued meanwhile.)
-    MainToAudioMsg const request[2] = {{MainToAudioMsg::kPrepareForStream, 0, 0.f, nullptr},
+    const MainToAudioMsg request[2] = {{MainToAudioMsg::kPrepareForStream, 0, 0.f, nullptr},
                                        {MainToAudioMsg::kPatchIsClean, 0, 0.f, nullptr}};
     bool queued = e.mainToAudio.pushGroup(request, 2);
     if (queued && host.canUseParams())
@@ -99,7 +99,7 @@ bool saveState(Engine &e, HostProxy const &host, bool active, clap_ostream const
 }
 } // namespace
 
-bool DrevaniPlugin::stateSave(clap_ostream const *stream) noexcept
+bool DrevaniPlugin::stateSave(const clap_ostream *stream) noexcept
 {
     if (!stream || !stream->write)
         return false;
@@ -108,14 +108,14 @@ bool DrevaniPlugin::stateSave(clap_ostream const *stream) noexcept
     {
         return saveState(*engine, _host, isActive(), stream);
     }
-    catch (std::exception const &)
+    catch (const std::exception &)
     {
         engine->readyForStream.exchange(false);
         return false;
     }
 }
 
-bool DrevaniPlugin::stateLoad(clap_istream const *stream) noexcept
+bool DrevaniPlugin::stateLoad(const clap_istream *stream) noexcept
 {
     // A state that cannot be read, or that is no state of this plug-in,
     // fails the load and leaves the present settings alone.
@@ -128,7 +128,7 @@ bool DrevaniPlugin::stateLoad(clap_istream const *stream) noexcept
         // values back and may save before it ever processes.
         engine->loadPatch(loaded);
     }
-    catch (std::exception const &)
+    catch (const std::exception &)
     {
         return false;
     }

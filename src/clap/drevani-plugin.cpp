@@ -18,7 +18,7 @@
 namespace kestrivale::drevani::clapimpl
 {
 
-DrevaniPlugin::DrevaniPlugin(clap_host const *host) : GuiLayer(getDescriptor(), host)
+DrevaniPlugin::DrevaniPlugin(const clap_host *host) : GuiLayer(getDescriptor(), host)
 {
     engine = std::make_unique<Engine>();
     engine->host = host;
@@ -32,14 +32,14 @@ DrevaniPlugin::~DrevaniPlugin()
     engine.reset();
 }
 
-clap_plugin const *makePlugin(clap_host const *host, bool)
+const clap_plugin *makePlugin(const clap_host *host, bool)
 {
     try
     {
         auto *plugin = new DrevaniPlugin(host);
         return plugin->clapPlugin();
     }
-    catch (std::exception const &e)
+    catch (const std::exception &e)
     {
         std::cerr << "Drevani Reverb could not be created: " << e.what() << std::endl;
     }
@@ -56,7 +56,7 @@ bool DrevaniPlugin::init() noexcept
     // it empty would pass dry audio while claiming to be a reverb.
     if (!engine->hasReverb())
     {
-        char const *msg = "No reverb instance left: at most four Drevani Reverb instances can "
+        const char *msg = "No reverb instance left: at most four Drevani Reverb instances can "
                           "run in one process";
         try
         {
@@ -80,20 +80,29 @@ bool DrevaniPlugin::activate(double sampleRate, uint32_t, uint32_t) noexcept
 
 void DrevaniPlugin::reset() noexcept {}
 
-void DrevaniPlugin::onMainThread() noexcept { engine->onMainThread(); }
+void DrevaniPlugin::onMainThread() noexcept
+{
+    engine->onMainThread();
+}
 
-void const *DrevaniPlugin::extension(char const *id) noexcept
+const void *DrevaniPlugin::extension(const char *id) noexcept
 {
     if (!std::strcmp(id, CLAP_PLUGIN_AS_VST3))
         return &vst3PluginInfo;
     return nullptr;
 }
 
-uint32_t DrevaniPlugin::tailGet() const noexcept { return engine->isIdle() ? 0 : UINT32_MAX; }
+uint32_t DrevaniPlugin::tailGet() const noexcept
+{
+    return engine->isIdle() ? 0 : UINT32_MAX;
+}
 
 // ---- audio ports ---------------------------------------------------------------
 
-uint32_t DrevaniPlugin::audioPortsCount(bool) const noexcept { return 1; }
+uint32_t DrevaniPlugin::audioPortsCount(bool) const noexcept
+{
+    return 1;
+}
 
 bool DrevaniPlugin::audioPortsInfo(uint32_t index, bool isInput,
                                    clap_audio_port_info *info) const noexcept
@@ -125,7 +134,7 @@ uint32_t DrevaniPlugin::paramsCount() const noexcept
 
 bool DrevaniPlugin::paramsInfo(uint32_t paramIndex, clap_param_info *info) const noexcept
 {
-    auto const &params = engine->patch.params;
+    const auto &params = engine->patch.params;
     if (paramIndex >= params.size())
         return false;
     Param *p = params[paramIndex];
@@ -147,7 +156,7 @@ bool DrevaniPlugin::paramsInfo(uint32_t paramIndex, clap_param_info *info) const
 
 bool DrevaniPlugin::isValidParamId(clap_id paramId) const noexcept
 {
-    auto const &map = engine->patch.paramMap;
+    const auto &map = engine->patch.paramMap;
     return map.find(paramId) != map.end();
 }
 
@@ -172,7 +181,7 @@ bool DrevaniPlugin::paramsValueToText(clap_id paramId, double value, char *displ
     }
 }
 
-bool DrevaniPlugin::paramsTextToValue(clap_id paramId, char const *display, double *value) noexcept
+bool DrevaniPlugin::paramsTextToValue(clap_id paramId, const char *display, double *value) noexcept
 {
     try
     {

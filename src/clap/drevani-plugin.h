@@ -27,17 +27,17 @@ namespace kestrivale::drevani::clapimpl
 class DrevaniPlugin final : public GuiLayer
 {
   public:
-    explicit DrevaniPlugin(clap_host const *host);
+    explicit DrevaniPlugin(const clap_host *host);
     ~DrevaniPlugin() override;
 
     // For the GUI shim and the state code: the engine (never null after
     // construction) and the checked view of the host.
     Engine &getEngine() noexcept { return *engine; }
-    Host const &hostProxy() const noexcept { return _host; }
+    const Host &hostProxy() const noexcept { return _host; }
 
     // One host event: a parameter value of the core space reaches the engine,
     // everything else is ignored. Always true. [the thread that runs the engine]
-    bool handleEvent(clap_event_header const *event) noexcept;
+    bool handleEvent(const clap_event_header *event) noexcept;
 
     // The audio port ids the host sees.
     static constexpr clap_id inputPortId{75240};
@@ -45,19 +45,20 @@ class DrevaniPlugin final : public GuiLayer
 
   protected:
     bool init() noexcept override;
-    bool activate(double sampleRate, uint32_t minFrameCount, uint32_t maxFrameCount) noexcept override;
-    clap_process_status process(clap_process const *process) noexcept override;
+    bool activate(double sampleRate, uint32_t minFrameCount,
+                  uint32_t maxFrameCount) noexcept override;
+    clap_process_status process(const clap_process *process) noexcept override;
     void reset() noexcept override;
     void onMainThread() noexcept override;
-    void const *extension(char const *id) noexcept override;
+    const void *extension(const char *id) noexcept override;
 
     bool implementsTail() const noexcept override { return true; }
     uint32_t tailGet() const noexcept override;
 
     bool implementsState() const noexcept override { return true; }
     // Defined with the plug-in's state handling, in its own unit.
-    bool stateSave(clap_ostream const *stream) noexcept override;
-    bool stateLoad(clap_istream const *stream) noexcept override;
+    bool stateSave(const clap_ostream *stream) noexcept override;
+    bool stateLoad(const clap_istream *stream) noexcept override;
 
     bool implementsAudioPorts() const noexcept override { return true; }
     uint32_t audioPortsCount(bool isInput) const noexcept override;
@@ -75,8 +76,8 @@ class DrevaniPlugin final : public GuiLayer
     bool paramsValue(clap_id paramId, double *value) noexcept override;
     bool paramsValueToText(clap_id paramId, double value, char *display,
                            uint32_t size) noexcept override;
-    bool paramsTextToValue(clap_id paramId, char const *display, double *value) noexcept override;
-    void paramsFlush(clap_input_events const *in, clap_output_events const *out) noexcept override;
+    bool paramsTextToValue(clap_id paramId, const char *display, double *value) noexcept override;
+    void paramsFlush(const clap_input_events *in, const clap_output_events *out) noexcept override;
     bool isValidParamId(clap_id paramId) const noexcept override;
 
     bool implementsNotePorts() const noexcept override { return false; }
@@ -91,6 +92,6 @@ class DrevaniPlugin final : public GuiLayer
 // Creates a plug-in for the host and returns the clap_plugin it embeds (the
 // host's destroy call deletes it), or null when it cannot be built. Both
 // variants behave the same; the factory passes false.
-clap_plugin const *makePlugin(clap_host const *host, bool variant);
+const clap_plugin *makePlugin(const clap_host *host, bool variant);
 
 } // namespace kestrivale::drevani::clapimpl

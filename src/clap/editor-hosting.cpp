@@ -20,14 +20,18 @@ static_assert(std::is_same_v<Engine::MainToAudioRing, ui::MainToAudioRing> &&
                   std::is_same_v<Engine::AudioToUIRing, ui::AudioToUIRing>,
               "the editor holds the engine's own rings");
 
-EditorHosting::EditorHosting(clap_plugin_descriptor const *descriptor, clap_host const *host)
+EditorHosting::EditorHosting(const clap_plugin_descriptor *descriptor, const clap_host *host)
     : PluginBase(descriptor, host),
-      clapJuceShim(std::make_unique<sst::clap_juce_shim::ClapJuceShim>(this, host)), onGuiShow([] { return true; })
+      clapJuceShim(std::make_unique<sst::clap_juce_shim::ClapJuceShim>(this, host)),
+      onGuiShow([] { return true; })
 {
     clapJuceShim->setResizable(true);
 }
 
-EditorHosting::~EditorHosting() { closeEditor(); }
+EditorHosting::~EditorHosting()
+{
+    closeEditor();
+}
 
 void EditorHosting::closeEditor() noexcept
 {
@@ -40,19 +44,25 @@ void EditorHosting::closeEditor() noexcept
     engine = nullptr;
 }
 
-bool EditorHosting::guiIsApiSupported(char const *api, bool isFloating) noexcept
+bool EditorHosting::guiIsApiSupported(const char *api, bool isFloating) noexcept
 {
     return clapJuceShim->guiIsApiSupported(api, isFloating);
 }
 
-bool EditorHosting::guiCreate(char const *api, bool isFloating) noexcept
+bool EditorHosting::guiCreate(const char *api, bool isFloating) noexcept
 {
     return clapJuceShim->guiCreate(api, isFloating);
 }
 
-void EditorHosting::guiDestroy() noexcept { clapJuceShim->guiDestroy(); }
+void EditorHosting::guiDestroy() noexcept
+{
+    clapJuceShim->guiDestroy();
+}
 
-bool EditorHosting::guiSetScale(double scale) noexcept { return clapJuceShim->guiSetScale(scale); }
+bool EditorHosting::guiSetScale(double scale) noexcept
+{
+    return clapJuceShim->guiSetScale(scale);
+}
 
 bool EditorHosting::guiShow() noexcept
 {
@@ -66,7 +76,10 @@ bool EditorHosting::guiGetSize(uint32_t *width, uint32_t *height) noexcept
     return clapJuceShim->guiGetSize(width, height);
 }
 
-bool EditorHosting::guiCanResize() const noexcept { return clapJuceShim->guiCanResize(); }
+bool EditorHosting::guiCanResize() const noexcept
+{
+    return clapJuceShim->guiCanResize();
+}
 
 bool EditorHosting::guiGetResizeHints(clap_gui_resize_hints *hints) noexcept
 {
@@ -123,7 +136,10 @@ bool EditorHosting::guiSetSize(uint32_t width, uint32_t height) noexcept
     return clapJuceShim->guiGetSize(&shownW, &shownH) && shownW == width && shownH == height;
 }
 
-bool EditorHosting::guiSetParent(clap_window const *window) noexcept { return clapJuceShim->guiSetParent(window); }
+bool EditorHosting::guiSetParent(const clap_window *window) noexcept
+{
+    return clapJuceShim->guiSetParent(window);
+}
 
 void EditorHosting::onTimer(clap_id timerId) noexcept
 {
@@ -135,19 +151,25 @@ void EditorHosting::onTimer(clap_id timerId) noexcept
     clapJuceShim->onTimer(timerId);
 }
 
-void EditorHosting::onPosixFd(int fd, clap_posix_fd_flags_t flags) noexcept { clapJuceShim->onPosixFd(fd, flags); }
+void EditorHosting::onPosixFd(int fd, clap_posix_fd_flags_t flags) noexcept
+{
+    clapJuceShim->onPosixFd(fd, flags);
+}
 
 std::unique_ptr<juce::Component> EditorHosting::createEditor()
 {
-    auto editor = std::make_unique<PluginEditor>(engine->audioToUI, engine->mainToAudio, _host.host());
+    auto editor =
+        std::make_unique<PluginEditor>(engine->audioToUI, engine->mainToAudio, _host.host());
     juce::Component::SafePointer<PluginEditor> weak(editor.get());
 
-    editor->onZoomChanged = [this, weak](float) {
+    editor->onZoomChanged = [this, weak](float)
+    {
         if (weak != nullptr)
             hostResize();
     };
     // The handler of an earlier editor is dropped here.
-    onGuiShow = [weak]() {
+    onGuiShow = [weak]()
+    {
         if (auto *e = weak.getComponent())
         {
             auto [w, h] = ui::editorSizeFor(e->zoomFactor);
@@ -161,12 +183,12 @@ std::unique_ptr<juce::Component> EditorHosting::createEditor()
 
 void EditorHosting::hostResize()
 {
-    auto const &host = _host;
-    auto const *gui = host.hostGui();
+    const auto &host = _host;
+    const auto *gui = host.hostGui();
     if (gui == nullptr)
         return;
-    if (!gui->resize_hints_changed || !gui->request_resize || !gui->request_show || !gui->request_hide ||
-        !gui->closed)
+    if (!gui->resize_hints_changed || !gui->request_resize || !gui->request_show ||
+        !gui->request_hide || !gui->closed)
     {
         host.log(CLAP_LOG_HOST_MISBEHAVING, "clap_host_gui is partially implemented");
         return;
@@ -186,8 +208,8 @@ void EditorHosting::hostResize()
 
 bool EditorHosting::registerOrUnregisterTimer(clap_id &timerId, int periodMs, bool registerTimer)
 {
-    auto const &host = _host;
-    auto const *timers = host.hostTimerSupport();
+    const auto &host = _host;
+    const auto *timers = host.hostTimerSupport();
     if (timers == nullptr)
         return false;
     if (!timers->register_timer || !timers->unregister_timer)

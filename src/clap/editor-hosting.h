@@ -27,7 +27,7 @@ namespace kestrivale::drevani::clapimpl
 class EditorHosting : public PluginBase, public sst::clap_juce_shim::EditorProvider
 {
   public:
-    EditorHosting(clap_plugin_descriptor const *descriptor, clap_host const *host);
+    EditorHosting(const clap_plugin_descriptor *descriptor, const clap_host *host);
     ~EditorHosting() override;
 
     std::unique_ptr<juce::Component> createEditor() override;
@@ -41,8 +41,8 @@ class EditorHosting : public PluginBase, public sst::clap_juce_shim::EditorProvi
     void closeEditor() noexcept;
 
     bool implementsGui() const noexcept override { return clapJuceShim != nullptr; }
-    bool guiIsApiSupported(char const *api, bool isFloating) noexcept override;
-    bool guiCreate(char const *api, bool isFloating) noexcept override;
+    bool guiIsApiSupported(const char *api, bool isFloating) noexcept override;
+    bool guiCreate(const char *api, bool isFloating) noexcept override;
     void guiDestroy() noexcept override;
     bool guiSetScale(double scale) noexcept override;
     bool guiShow() noexcept override;
@@ -51,7 +51,7 @@ class EditorHosting : public PluginBase, public sst::clap_juce_shim::EditorProvi
     bool guiGetResizeHints(clap_gui_resize_hints *hints) noexcept override;
     bool guiAdjustSize(uint32_t *width, uint32_t *height) noexcept override;
     bool guiSetSize(uint32_t width, uint32_t height) noexcept override;
-    bool guiSetParent(clap_window const *window) noexcept override;
+    bool guiSetParent(const clap_window *window) noexcept override;
 
     // JUCE's event loop runs on the host's timer and descriptor callbacks.
     bool implementsTimerSupport() const noexcept override { return true; }

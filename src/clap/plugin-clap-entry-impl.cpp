@@ -16,16 +16,16 @@ namespace
 {
 using sst::plugininfra::VersionInformation;
 
-clap_plugin_factory const pluginFactory{&clap_get_plugin_count, &clap_get_plugin_descriptor,
+const clap_plugin_factory pluginFactory{&clap_get_plugin_count, &clap_get_plugin_descriptor,
                                         &clap_create_plugin};
 
 // Audio Unit manufacturer code: four characters, registered for the maker.
-clap_plugin_factory_as_auv2 const auv2Factory{"KtVl", kVendor, &clap_get_auv2_info};
+const clap_plugin_factory_as_auv2 auv2Factory{"KtVl", kVendor, &clap_get_auv2_info};
 
-clap_plugin_factory_as_vst3 const vst3Factory{kVendor, kVendorUrl, "", &clap_get_vst3_info};
+const clap_plugin_factory_as_vst3 vst3Factory{kVendor, kVendorUrl, "", &clap_get_vst3_info};
 } // namespace
 
-bool clap_init(char const *)
+bool clap_init(const char *)
 {
     logLine("Initializing Drevani Reverb ", VersionInformation::project_version_and_hash, " / ",
             VersionInformation::git_implied_display_version);
@@ -34,7 +34,7 @@ bool clap_init(char const *)
 
 void clap_deinit() {}
 
-void const *get_factory(char const *factoryId)
+const void *get_factory(const char *factoryId)
 {
     if (!factoryId)
         return nullptr;
@@ -47,16 +47,19 @@ void const *get_factory(char const *factoryId)
     return nullptr;
 }
 
-uint32_t clap_get_plugin_count(clap_plugin_factory const *) { return 1; }
+uint32_t clap_get_plugin_count(const clap_plugin_factory *)
+{
+    return 1;
+}
 
-clap_plugin_descriptor const *clap_get_plugin_descriptor(clap_plugin_factory const *,
+const clap_plugin_descriptor *clap_get_plugin_descriptor(const clap_plugin_factory *,
                                                          uint32_t index)
 {
     return index == 0 ? getDescriptor() : nullptr;
 }
 
-clap_plugin const *clap_create_plugin(clap_plugin_factory const *, clap_host const *host,
-                                      char const *requestedId)
+const clap_plugin *clap_create_plugin(const clap_plugin_factory *, const clap_host *host,
+                                      const char *requestedId)
 {
     if (!requestedId || std::strcmp(requestedId, getDescriptor()->id) != 0)
         return nullptr;
@@ -74,7 +77,7 @@ clap_plugin const *clap_create_plugin(clap_plugin_factory const *, clap_host con
     return clapimpl::makePlugin(host, false);
 }
 
-bool clap_get_auv2_info(clap_plugin_factory_as_auv2 const *, uint32_t index,
+bool clap_get_auv2_info(const clap_plugin_factory_as_auv2 *, uint32_t index,
                         clap_plugin_info_as_auv2 *info)
 {
     if (index != 0 || !info)
@@ -85,19 +88,19 @@ bool clap_get_auv2_info(clap_plugin_factory_as_auv2 const *, uint32_t index,
     return true;
 }
 
-clap_plugin_info_as_vst3 const *clap_get_vst3_info(clap_plugin_factory_as_vst3 const *, uint32_t)
+const clap_plugin_info_as_vst3 *clap_get_vst3_info(const clap_plugin_factory_as_vst3 *, uint32_t)
 {
     // The VST3 class takes everything from the descriptor and the factory.
     return nullptr;
 }
 
-clap_plugin_descriptor const *getDescriptor()
+const clap_plugin_descriptor *getDescriptor()
 {
-    static char const *const features[] = {CLAP_PLUGIN_FEATURE_AUDIO_EFFECT,
+    static const char *const features[] = {CLAP_PLUGIN_FEATURE_AUDIO_EFFECT,
                                            CLAP_PLUGIN_FEATURE_STEREO, CLAP_PLUGIN_FEATURE_REVERB,
                                            "Free and Open Source", nullptr};
     // A function-local static: built once, safely, whichever thread asks first.
-    static clap_plugin_descriptor const descriptor{
+    static const clap_plugin_descriptor descriptor{
         CLAP_VERSION_INIT,
         kPluginId,
         "Drevani Reverb",
@@ -115,6 +118,6 @@ clap_plugin_descriptor const *getDescriptor()
 
 // The one symbol the module exports (see the version script next to this
 // file); <clap/entry.h> declares it extern "C".
-clap_plugin_entry const clap_entry{CLAP_VERSION_INIT, &kestrivale::drevani::clap_init,
+const clap_plugin_entry clap_entry{CLAP_VERSION_INIT, &kestrivale::drevani::clap_init,
                                    &kestrivale::drevani::clap_deinit,
                                    &kestrivale::drevani::get_factory};

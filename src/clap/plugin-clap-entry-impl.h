@@ -20,25 +20,25 @@ namespace kestrivale::drevani
 {
 
 // The plug-in's id is the one its states carry.
-inline constexpr char const *kPluginId = Patch::id;
-inline constexpr char const *kVendor = "Kestrivale";
-inline constexpr char const *kVendorUrl = "https://kestrivale.org";
+inline constexpr const char *kPluginId = Patch::id;
+inline constexpr const char *kVendor = "Kestrivale";
+inline constexpr const char *kVendorUrl = "https://kestrivale.org";
 
-bool clap_init(char const *pluginPath);
+bool clap_init(const char *pluginPath);
 void clap_deinit();
-void const *get_factory(char const *factoryId);
+const void *get_factory(const char *factoryId);
 
-uint32_t clap_get_plugin_count(clap_plugin_factory const *factory);
-clap_plugin_descriptor const *clap_get_plugin_descriptor(clap_plugin_factory const *factory,
+uint32_t clap_get_plugin_count(const clap_plugin_factory *factory);
+const clap_plugin_descriptor *clap_get_plugin_descriptor(const clap_plugin_factory *factory,
                                                          uint32_t index);
-clap_plugin const *clap_create_plugin(clap_plugin_factory const *factory, clap_host const *host,
-                                      char const *requestedId);
+const clap_plugin *clap_create_plugin(const clap_plugin_factory *factory, const clap_host *host,
+                                      const char *requestedId);
 
-bool clap_get_auv2_info(clap_plugin_factory_as_auv2 const *factory, uint32_t index,
+bool clap_get_auv2_info(const clap_plugin_factory_as_auv2 *factory, uint32_t index,
                         clap_plugin_info_as_auv2 *info);
-clap_plugin_info_as_vst3 const *clap_get_vst3_info(clap_plugin_factory_as_vst3 const *factory,
+const clap_plugin_info_as_vst3 *clap_get_vst3_info(const clap_plugin_factory_as_vst3 *factory,
                                                    uint32_t index);
 
-clap_plugin_descriptor const *getDescriptor();
+const clap_plugin_descriptor *getDescriptor();
 
 } // namespace kestrivale::drevani

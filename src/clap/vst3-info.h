@@ -10,9 +10,9 @@
 namespace kestrivale::drevani::clapimpl
 {
 
-uint32_t vst3_getNumMIDIChannels(clap_plugin const *plugin, uint32_t notePort);
-uint32_t vst3_supportedNoteExpressions(clap_plugin const *plugin);
+uint32_t vst3_getNumMIDIChannels(const clap_plugin *plugin, uint32_t notePort);
+uint32_t vst3_supportedNoteExpressions(const clap_plugin *plugin);
 
-extern clap_plugin_as_vst3 const vst3PluginInfo;
+extern const clap_plugin_as_vst3 vst3PluginInfo;
 
 } // namespace kestrivale::drevani::clapimpl

@@ -26,8 +26,8 @@ class DrevaniKestParams
     DrevaniKestParams();
     // Entries go in reverse order: the last row's first, the first row's last.
     ~DrevaniKestParams() = default;
-    DrevaniKestParams(DrevaniKestParams const &) = delete;
-    DrevaniKestParams &operator=(DrevaniKestParams const &) = delete;
+    DrevaniKestParams(const DrevaniKestParams &) = delete;
+    DrevaniKestParams &operator=(const DrevaniKestParams &) = delete;
 
     // Entry i belongs to row i of kParamTable.
     std::array<kestdsp::plugin::Parameter, numEntries> entries;
@@ -47,7 +47,7 @@ class DrevaniKestParams
 
     // Entry i in node order; i must be below numEntries.
     kestdsp::plugin::Parameter &operator[](size_t i) { return entries[i]; }
-    kestdsp::plugin::Parameter const &operator[](size_t i) const { return entries[i]; }
+    const kestdsp::plugin::Parameter &operator[](size_t i) const { return entries[i]; }
 };
 
 } // namespace kestrivale::drevani

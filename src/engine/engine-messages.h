@@ -14,14 +14,14 @@ struct MainToAudioMsg
 {
     enum Type : std::uint32_t
     {
-        kFullRefresh = 0,       // the editor wants every value again
-        kSetValue = 1,          // an edit: ramped, reported to the host, marks the patch changed
-        kSetValueSilently = 2,  // state load: set at once, no host event
-        kBeginGesture = 3,      // paramId
-        kEndGesture = 4,        // paramId
-        kStopAudio = 5,         // output silence while a whole patch arrives
+        kFullRefresh = 0,      // the editor wants every value again
+        kSetValue = 1,         // an edit: ramped, reported to the host, marks the patch changed
+        kSetValueSilently = 2, // state load: set at once, no host event
+        kBeginGesture = 3,     // paramId
+        kEndGesture = 4,       // paramId
+        kStopAudio = 5,        // output silence while a whole patch arrives
         kStartAudio = 6,
-        kSetPatchName = 7,      // text, never null
+        kSetPatchName = 7, // text, never null
         kPatchIsClean = 8,
         kSnapSmoothing = 9,     // end every ramp at the present values, then refresh the editor
         kRequestRescan = 10,    // the host should read the values and texts again
@@ -51,12 +51,12 @@ struct AudioToUIMsg
 {
     enum Type : std::uint32_t
     {
-        kParamValue = 0,     // paramId, value
-        kPatchName = 1,      // text
-        kChangedFlag = 2,    // paramId 1 changed, 0 clean
-        kParamsChanged = 3,  // the host should rescan
-        kSampleRate = 4,     // value
-        kDelayTimes = 5,     // delayTimes
+        kParamValue = 0,    // paramId, value
+        kPatchName = 1,     // text
+        kChangedFlag = 2,   // paramId 1 changed, 0 clean
+        kParamsChanged = 3, // the host should rescan
+        kSampleRate = 4,    // value
+        kDelayTimes = 5,    // delayTimes
     };
 
     static constexpr int kDelayLines = 14;

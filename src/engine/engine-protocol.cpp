@@ -85,9 +85,11 @@ void Engine::drainMainToAudio(const clap_output_events *out)
         handleMessage(*msg, refreshWasPending, out);
 }
 
-void Engine::handleMessage(const MainToAudioMsg &msg, bool refreshWasPending, const clap_output_events *out)
+void Engine::handleMessage(const MainToAudioMsg &msg, bool refreshWasPending,
+                           const clap_output_events *out)
 {
-    auto findParam = [this](std::uint32_t id) -> Param * {
+    auto findParam = [this](std::uint32_t id) -> Param *
+    {
         auto it = patch.paramMap.find(id);
         return it == patch.paramMap.end() ? nullptr : it->second;
     };
@@ -342,7 +344,7 @@ void Engine::loadPatch(const Patch &loaded)
     // Whatever was queued before the load is older than it.
     catchUpClaimed(false);
     // The name is read here, under the claim, so it needs no slot of its own.
-    for (auto const &m : group)
+    for (const auto &m : group)
         handleMessage(m, false, nullptr);
     answerOwedRefresh();
 }
@@ -362,7 +364,7 @@ void Engine::wholePatchMessages(const Patch &patch, const char *name,
     std::size_t n = 0;
     group[n++] = {M::kSetPatchName, 0, 0.f, name};
     group[n++] = {M::kStopAudio, 0, 0.f, nullptr};
-    for (auto const *p : patch.params)
+    for (const auto *p : patch.params)
         if (n < kWholePatchMessages - 4)
             group[n++] = {M::kSetValueSilently, p->meta.id, p->value, nullptr};
     group[n++] = {M::kStartAudio, 0, 0.f, nullptr};
@@ -390,7 +392,8 @@ void Engine::reportValue(std::uint32_t paramId, float value)
 void Engine::pushGestureEvent(const clap_output_events *out, bool begin, std::uint32_t paramId)
 {
     if (out != nullptr)
-        pushGesture(out, begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END, paramId);
+        pushGesture(out, begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END,
+                    paramId);
     else
         oweGesture(paramId, begin);
 }
@@ -473,14 +476,16 @@ void Engine::onMainThread()
             logLine("Non-begin/end bound param edit for '", note->param->meta.name, "'");
     }
     if (auto dropped = logNotesDropped.exchange(0, std::memory_order_relaxed); dropped > 0)
-        logLine(dropped, " log lines dropped: the host did not call on_main_thread while they waited");
+        logLine(dropped,
+                " log lines dropped: the host did not call on_main_thread while they waited");
 
     bool expected = true;
     if (!requestParamRescan.compare_exchange_strong(expected, false))
         return;
     if (host == nullptr || host->get_extension == nullptr)
         return;
-    auto *params = static_cast<const clap_host_params *>(host->get_extension(host, CLAP_EXT_PARAMS));
+    auto *params =
+        static_cast<const clap_host_params *>(host->get_extension(host, CLAP_EXT_PARAMS));
     if (params != nullptr && params->rescan != nullptr)
         params->rescan(host, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT);
 }

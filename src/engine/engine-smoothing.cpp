@@ -20,15 +20,18 @@ bool Engine::claimForAudio() noexcept
                                                    std::memory_order_relaxed);
 }
 
-void Engine::releaseFromAudio() noexcept { paramStateOwner.store(kOwnerNone, std::memory_order_release); }
+void Engine::releaseFromAudio() noexcept
+{
+    paramStateOwner.store(kOwnerNone, std::memory_order_release);
+}
 
 Engine::ParamStateClaim::ParamStateClaim(Engine &e) : engine(e)
 {
     for (;;)
     {
         int expected = kOwnerNone;
-        if (engine.paramStateOwner.compare_exchange_strong(expected, kOwnerMain, std::memory_order_acquire,
-                                                           std::memory_order_relaxed))
+        if (engine.paramStateOwner.compare_exchange_strong(
+                expected, kOwnerMain, std::memory_order_acquire, std::memory_order_relaxed))
             return;
         std::this_thread::yield();
     }
@@ -174,7 +177,8 @@ void Engine::parkAutomation(const Param &p, float value) noexcept
     auto i = indexOf(p);
     if (i >= parkedAutomation.size())
         return;
-    parkedAutomation[i].store(kParkedBit | std::bit_cast<std::uint32_t>(value), std::memory_order_release);
+    parkedAutomation[i].store(kParkedBit | std::bit_cast<std::uint32_t>(value),
+                              std::memory_order_release);
     automationParked.store(true, std::memory_order_release);
 }
 

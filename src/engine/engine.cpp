@@ -37,7 +37,8 @@ std::uint32_t firstLoudFrame(const float *left, const float *right, std::uint32_
     {
         if (std::fabs(static_cast<double>(left[i])) >= Engine::kSilenceThreshold)
             return i;
-        if (right != nullptr && std::fabs(static_cast<double>(right[i])) >= Engine::kSilenceThreshold)
+        if (right != nullptr &&
+            std::fabs(static_cast<double>(right[i])) >= Engine::kSilenceThreshold)
             return i;
     }
     return frames;
@@ -100,7 +101,8 @@ bool Engine::patchValuesMoved() const noexcept
     std::uint32_t moved = 0;
 #pragma GCC unroll 16
     for (std::size_t i = 0; i < DrevaniKestParams::numEntries; ++i)
-        moved |= std::bit_cast<std::uint32_t>(patch.drevaniNode.all[i].value.load()) ^ handedBits[i];
+        moved |=
+            std::bit_cast<std::uint32_t>(patch.drevaniNode.all[i].value.load()) ^ handedBits[i];
     return moved != 0;
 }
 
@@ -139,9 +141,11 @@ void Engine::handChangedDspValues()
     for (std::size_t i = 0; i < DrevaniKestParams::numEntries; ++i)
         if (kParamTable[i].reverbArg != kOutputGain)
             args[static_cast<std::size_t>(kParamTable[i].reverbArg)] = dspParams[i].getDspDouble();
-    [&]<std::size_t... A>(std::index_sequence<A...>) {
+    [&]<std::size_t... A>(std::index_sequence<A...>)
+    {
         kestdsp_drevani_reverb_set_params(reverbHandle, args[A]...);
-    }(std::make_index_sequence<kReverbArgs>{});
+    }
+    (std::make_index_sequence<kReverbArgs>{});
 }
 
 bool Engine::isIdle() const
@@ -186,8 +190,9 @@ bool Engine::isIdle() const
     }
 
     heldFrames = 0;
-    blockMode = (reverbHandle >= 1 && kestdsp_drevani_reverb_is_idle(reverbHandle) != 0) ? BlockMode::kHeld
-                                                                                          : BlockMode::kRunning;
+    blockMode = (reverbHandle >= 1 && kestdsp_drevani_reverb_is_idle(reverbHandle) != 0)
+                    ? BlockMode::kHeld
+                    : BlockMode::kRunning;
 }
 
 [[gnu::flatten]] void Engine::processFrames(const float *const *inputs, std::uint32_t channelCount,
@@ -233,16 +238,17 @@ bool Engine::isIdle() const
                 kestdsp_drevani_reverb_process(handle, static_cast<double>(heldInput[0][i]),
                                                static_cast<double>(heldInput[1][i]));
             for (std::uint32_t i = 0; i < loudAt; ++i)
-                kestdsp_drevani_reverb_process(handle, static_cast<double>(left[i]),
-                                               static_cast<double>(right != nullptr ? right[i] : left[i]));
+                kestdsp_drevani_reverb_process(
+                    handle, static_cast<double>(left[i]),
+                    static_cast<double>(right != nullptr ? right[i] : left[i]));
             blockMode = BlockMode::kRunning;
             done = loudAt;
         }
     }
 
     if (blockMode == BlockMode::kRunning)
-        runFrames(left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, first + done,
-                  count - done);
+        runFrames(left != nullptr ? left + done : nullptr,
+                  right != nullptr ? right + done : nullptr, first + done, count - done);
     else if (blockMode == BlockMode::kMuted)
     {
         std::fill(&output[0][first], &output[0][first + count], 0.f);
@@ -253,7 +259,8 @@ bool Engine::isIdle() const
         finishBlock();
 }
 
-void Engine::runFrames(const float *left, const float *right, std::uint32_t first, std::uint32_t count)
+void Engine::runFrames(const float *left, const float *right, std::uint32_t first,
+                       std::uint32_t count)
 {
     const std::uint32_t end = first + count;
     const double g = gain;
@@ -267,7 +274,8 @@ void Engine::runFrames(const float *left, const float *right, std::uint32_t firs
             inL[k] = left != nullptr ? static_cast<double>(left[k]) : 0.0;
             inR[k] = right != nullptr ? static_cast<double>(right[k]) : inL[k];
         }
-        kestdsp_drevani_reverb_process_frames(handle, inL, inR, outL, outR, static_cast<int>(count));
+        kestdsp_drevani_reverb_process_frames(handle, inL, inR, outL, outR,
+                                              static_cast<int>(count));
         for (std::uint32_t i = first, k = 0; i < end; ++i, ++k)
         {
             output[0][i] = static_cast<float>(outL[k] * g);

@@ -51,8 +51,8 @@ struct Engine
 
     Engine();
     ~Engine();
-    Engine(Engine const &) = delete;
-    Engine &operator=(Engine const &) = delete;
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
 
     // Main thread, while nothing processes (activation). Resets the reverb
     // for the rate, stops every automation ramp and announces the rate to the
@@ -68,8 +68,8 @@ struct Engine
     // `channelCount` channel pointers (the first two are used) of at least
     // `frames` samples; samples past `frames` count as silence. The same as
     // beginBlock(out) followed by processFrames(inputs, channelCount, 0, 8).
-    void process(const clap_output_events *out, const float *const *inputs, std::uint32_t channelCount,
-                 std::uint32_t frames);
+    void process(const clap_output_events *out, const float *const *inputs,
+                 std::uint32_t channelCount, std::uint32_t frames);
     void process(const clap_output_events *out) { process(out, nullptr, 0, 0); }
 
     // Audio side. A block in slices, so that a host call may end inside a
@@ -77,8 +77,8 @@ struct Engine
     // happens before a block's first frame (drain, ramps, hand-over, gain)
     // and decides whether the block is muted, held or run. processFrames then
     // runs frames first .. first + count - 1 of the block (first + count <= 8;
-    // frames past the block are ignored) into those columns of `output`, taking block frame first + i from
-    // inputs[c][i] (inputs as for process()). Any split of a block gives
+    // frames past the block are ignored) into those columns of `output`,
+    // taking block frame first + i from inputs[c][i] (inputs as for process()). Any split of a block gives
     // exactly what one process() call gives.
     //
     // Silence: a block that begins on an idle reverb is held: its frames go
@@ -132,8 +132,8 @@ struct Engine
       public:
         explicit ParamStateClaim(Engine &e);
         ~ParamStateClaim();
-        ParamStateClaim(ParamStateClaim const &) = delete;
-        ParamStateClaim &operator=(ParamStateClaim const &) = delete;
+        ParamStateClaim(const ParamStateClaim &) = delete;
+        ParamStateClaim &operator=(const ParamStateClaim &) = delete;
 
       private:
         Engine &engine;
@@ -240,8 +240,9 @@ struct Engine
         Param *dest{nullptr};
     } editLag;
 
-    std::atomic<bool> readyForStream{false};     // set by prepForStream, cleared by state save
-    std::atomic<bool> requestParamRescan{false}; // set by the audio side, cleared on the main thread
+    std::atomic<bool> readyForStream{false}; // set by prepForStream, cleared by state save
+    std::atomic<bool> requestParamRescan{
+        false}; // set by the audio side, cleared on the main thread
 
     // Audio: parameters whose automation ramp runs or has just ended.
     Param *smoothingHead{nullptr};
@@ -280,7 +281,8 @@ struct Engine
     void handChangedDspValues();
 
     void drainMainToAudio(const clap_output_events *out);
-    void handleMessage(const MainToAudioMsg &msg, bool refreshWasPending, const clap_output_events *out);
+    void handleMessage(const MainToAudioMsg &msg, bool refreshWasPending,
+                       const clap_output_events *out);
     void setValueFromEdit(Param &p, float value, const clap_output_events *out);
     void markChanged();
     void prepForStreamClaimed();
@@ -383,7 +385,7 @@ struct Engine
         std::uint64_t lastUse; // report sequence number of its latest report
     };
     ReportName reportNames[kReportNameSlots]{};
-    int currentNameSlot{-1};       // copy holding the present name, -1 when none
+    int currentNameSlot{-1};        // copy holding the present name, -1 when none
     std::uint64_t reportsPushed{0}; // reports accepted by audioToUI so far
     const char *nameForReport(std::uint64_t reportSequence);
 

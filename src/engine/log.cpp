@@ -5,7 +5,7 @@
 namespace kestrivale::drevani
 {
 
-std::string fileTrunc(std::string const &path)
+std::string fileTrunc(const std::string &path)
 {
     std::string const root{sst::plugininfra::VersionInformation::cmake_source_dir};
     auto p = path.find(root);

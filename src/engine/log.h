@@ -20,10 +20,10 @@ namespace kestrivale::drevani
 // The part of a source path below the project folder: everything up to the
 // first occurrence of the project root and the separator after it is cut. A
 // path without the root comes back unchanged.
-std::string fileTrunc(std::string const &path);
+std::string fileTrunc(const std::string &path);
 
 template <typename... Pieces>
-void writeLogLine(std::ostream &out, char const *file, int line, Pieces const &...pieces)
+void writeLogLine(std::ostream &out, const char *file, int line, const Pieces &...pieces)
 {
     std::ostringstream s;
     s.imbue(std::locale::classic());
@@ -35,4 +35,5 @@ void writeLogLine(std::ostream &out, char const *file, int line, Pieces const &.
 
 } // namespace kestrivale::drevani
 
-#define logLine(...) ::kestrivale::drevani::writeLogLine(std::cout, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
+#define logLine(...)                                                                               \
+    ::kestrivale::drevani::writeLogLine(std::cout, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)

@@ -32,7 +32,10 @@ enum class TextFormat
 
 // Integers are held as whole-numbered floats, stepped for the host and
 // written as JSON integers in the settings text.
-constexpr bool holdsWholeNumbers(TextFormat f) { return f == TextFormat::valueNames || f == TextFormat::integer; }
+constexpr bool holdsWholeNumbers(TextFormat f)
+{
+    return f == TextFormat::valueNames || f == TextFormat::integer;
+}
 
 // Not an argument of the reverb: the engine's own output gain.
 inline constexpr int kOutputGain = -1;
@@ -88,7 +91,7 @@ consteval std::size_t paramIndex(std::string_view key)
     throw "no parameter row with this key";
 }
 
-constexpr std::size_t valueNameCount(ParamRow const &row)
+constexpr std::size_t valueNameCount(const ParamRow &row)
 {
     std::size_t n = 0;
     while (n < kMaxValueNames && row.valueNames[n] != nullptr)
@@ -99,7 +102,7 @@ constexpr std::size_t valueNameCount(ParamRow const &row)
 // The value names as the patch's metadata and the reverb's choice object
 // hold them. Built from one range, as from an initializer list, so both get
 // the same buckets and iteration order.
-inline std::unordered_map<int, std::string> valueNameMap(ParamRow const &row)
+inline std::unordered_map<int, std::string> valueNameMap(const ParamRow &row)
 {
     std::vector<std::pair<const int, std::string>> names;
     for (std::size_t k = 0; k < valueNameCount(row); ++k)
@@ -111,7 +114,7 @@ inline std::unordered_map<int, std::string> valueNameMap(ParamRow const &row)
 constexpr std::size_t reverbArgCount()
 {
     std::size_t n = 0;
-    for (auto const &row : kParamTable)
+    for (const auto &row : kParamTable)
         n += row.reverbArg != kOutputGain ? 1 : 0;
     return n;
 }
@@ -147,7 +150,7 @@ consteval bool reverbArgsComplete()
 {
     std::size_t gains = 0;
     std::array<int, kParamCount> uses{};
-    for (auto const &row : kParamTable)
+    for (const auto &row : kParamTable)
     {
         if (row.reverbArg == kOutputGain)
             ++gains;
@@ -160,7 +163,7 @@ consteval bool reverbArgsComplete()
 
 consteval bool rangesHoldDefaults()
 {
-    for (auto const &row : kParamTable)
+    for (const auto &row : kParamTable)
         if (!(row.minValue <= row.defaultValue && row.defaultValue <= row.maxValue))
             return false;
     return true;
@@ -171,7 +174,7 @@ consteval bool rangesHoldDefaults()
 // must say the same.
 consteval bool formatsAgreeWithRows()
 {
-    for (auto const &row : kParamTable)
+    for (const auto &row : kParamTable)
     {
         auto names = valueNameCount(row);
         if (row.format == TextFormat::percent &&
@@ -190,9 +193,12 @@ consteval bool formatsAgreeWithRows()
 }
 } // namespace param_table_checks
 
-static_assert(param_table_checks::idsAscendAndKeysUnique(), "ids must ascend row by row, keys differ");
-static_assert(param_table_checks::reverbArgsComplete(), "each reverb argument needs exactly one row");
+static_assert(param_table_checks::idsAscendAndKeysUnique(),
+              "ids must ascend row by row, keys differ");
+static_assert(param_table_checks::reverbArgsComplete(),
+              "each reverb argument needs exactly one row");
 static_assert(param_table_checks::rangesHoldDefaults(), "a default lies outside its range");
-static_assert(param_table_checks::formatsAgreeWithRows(), "a row's range, unit or names contradict its format");
+static_assert(param_table_checks::formatsAgreeWithRows(),
+              "a row's range, unit or names contradict its format");
 
 } // namespace kestrivale::drevani

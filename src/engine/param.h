@@ -12,9 +12,12 @@ namespace kestrivale::drevani
 
 struct Param
 {
-    explicit Param(sst::basic_blocks::params::ParamMetaData md) : value(md.defaultVal), meta(std::move(md)) {}
-    Param(Param const &) = delete;
-    Param &operator=(Param const &) = delete;
+    explicit Param(sst::basic_blocks::params::ParamMetaData md)
+        : value(md.defaultVal), meta(std::move(md))
+    {
+    }
+    Param(const Param &) = delete;
+    Param &operator=(const Param &) = delete;
 
     // In the parameter's own units; integers are held as whole-numbered floats.
     // Threads: in the engine's patch the audio side writes and the main thread

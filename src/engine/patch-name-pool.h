@@ -3,7 +3,8 @@
 // The texts that whole-patch loads queued on an engine's ring (the preset
 // manager's) hand to the audio side as their patch name: 128 slots of 256
 // bytes, shared by every plug-in instance of the process. State loads need
-// none: the engine applies them under its claim (Engine::loadPatch). A message carries only a pointer into a slot, so a slot must stay
+// none: the engine applies them under its claim (Engine::loadPatch). A
+// message carries only a pointer into a slot, so a slot must stay
 // unchanged from the moment it is queued until the audio side has copied it.
 //
 // A slot is claimed (main thread) before its message is queued and becomes
@@ -34,7 +35,7 @@ namespace detail
 struct NameSlot
 {
     std::atomic<bool> inFlight{false}; // set by claim, cleared by release or a drained owner
-    void const *owner{nullptr};        // main thread only: the ring the text went to
+    const void *owner{nullptr};        // main thread only: the ring the text went to
     char text[256]{};                  // written by claim only, while not in flight
 };
 
@@ -51,14 +52,15 @@ inline constinit NamePoolStorage namePoolStorage{};
 class PatchNamePool
 {
   public:
-    static constexpr std::size_t slotCount{std::tuple_size_v<decltype(detail::NamePoolStorage::slots)>};
+    static constexpr std::size_t slotCount{
+        std::tuple_size_v<decltype(detail::NamePoolStorage::slots)>};
     static constexpr std::size_t slotSize{sizeof(detail::NameSlot::text)};
 
     // Main thread. Claims a free slot for `owner` (the ring the name goes
     // to), fills it with at most 255 bytes of name and zeros after them, and
     // returns its text; null when every slot is still in flight. With
     // ownerDrained, the slots held for owner are freed first.
-    static char const *claim(std::string_view name, void const *owner, bool ownerDrained) noexcept
+    static const char *claim(std::string_view name, const void *owner, bool ownerDrained) noexcept
     {
         auto &p = pool();
         if (ownerDrained)
@@ -87,7 +89,7 @@ class PatchNamePool
 
     // Any thread, lock-free, no allocation. Frees the slot that text points
     // to once its reader has copied it; a text that is no slot is ignored.
-    static void release(char const *text) noexcept
+    static void release(const char *text) noexcept
     {
         if (auto *s = slotOf(text))
             s->inFlight.store(false, std::memory_order_release);
@@ -108,7 +110,7 @@ class PatchNamePool
 
     static Pool &pool() noexcept { return detail::namePoolStorage; }
 
-    static Slot *slotOf(char const *text) noexcept
+    static Slot *slotOf(const char *text) noexcept
     {
         if (!text)
             return nullptr;

@@ -13,10 +13,10 @@ namespace kestrivale::drevani
 namespace
 {
 // Group "Main" first, the other groups by name, ids ascending within a group.
-bool hostOrderBefore(Param const *a, Param const *b)
+bool hostOrderBefore(const Param *a, const Param *b)
 {
-    auto const &ga = a->meta.groupName;
-    auto const &gb = b->meta.groupName;
+    const auto &ga = a->meta.groupName;
+    const auto &gb = b->meta.groupName;
     if (ga == gb)
         return a->meta.id < b->meta.id;
     if (ga == "Main")
@@ -26,7 +26,8 @@ bool hostOrderBefore(Param const *a, Param const *b)
     return std::string_view(ga) < std::string_view(gb);
 }
 
-Patch::ParamMetaData named(Patch::ParamMetaData md, char const *name, char const *group, uint32_t id)
+Patch::ParamMetaData named(Patch::ParamMetaData md, const char *name, const char *group,
+                           uint32_t id)
 {
     return md.withName(name).withGroupName(group).withID(id);
 }
@@ -56,7 +57,7 @@ Patch::ParamMetaData Patch::unitRange(float defaultValue, float minValue, float 
         .withDecimalPlaces(3);
 }
 
-Patch::ParamMetaData Patch::metaFor(ParamRow const &row)
+Patch::ParamMetaData Patch::metaFor(const ParamRow &row)
 {
     auto lo = static_cast<float>(row.minValue);
     auto hi = static_cast<float>(row.maxValue);
@@ -71,7 +72,11 @@ Patch::ParamMetaData Patch::metaFor(ParamRow const &row)
         md = unitRange(d, lo, hi).withLinearScaleFormatting(row.unit);
         break;
     case TextFormat::valueNames:
-        md = intMd().withRange(lo, hi).withDefault(d).withUnorderedMapFormatting(valueNameMap(row)).asInt();
+        md = intMd()
+                 .withRange(lo, hi)
+                 .withDefault(d)
+                 .withUnorderedMapFormatting(valueNameMap(row))
+                 .asInt();
         break;
     case TextFormat::integer:
         md = intMd().withRange(lo, hi).withDefault(d);
@@ -82,7 +87,8 @@ Patch::ParamMetaData Patch::metaFor(ParamRow const &row)
 
 namespace
 {
-template <size_t... I> std::array<Param, Patch::numParams> paramsFromTable(std::index_sequence<I...>)
+template <size_t... I>
+std::array<Param, Patch::numParams> paramsFromTable(std::index_sequence<I...>)
 {
     return {Param(Patch::metaFor(kParamTable[I]))...};
 }
@@ -106,7 +112,10 @@ Patch::Patch()
     std::sort(params.begin(), params.end(), hostOrderBefore);
 }
 
-float Patch::migrateParamValueFromVersion(Param *, float value, unsigned int) { return value; }
+float Patch::migrateParamValueFromVersion(Param *, float value, unsigned int)
+{
+    return value;
+}
 
 void Patch::migratePatchFromVersion(unsigned int) {}
 

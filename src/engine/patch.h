@@ -31,7 +31,7 @@ struct Patch : sst::plugininfra::patch_support::PatchBase<Patch, Param>
     static ParamMetaData unit01(float defaultValue);
     static ParamMetaData unitRange(float defaultValue, float minValue, float maxValue);
     // The metadata of one row of kParamTable, with its name, group and id.
-    static ParamMetaData metaFor(ParamRow const &row);
+    static ParamMetaData metaFor(const ParamRow &row);
 
     // The parameters themselves, one per row of kParamTable and in its
     // ("node") order: the order of the editor's sliders, the settings text
@@ -39,8 +39,8 @@ struct Patch : sst::plugininfra::patch_support::PatchBase<Patch, Param>
     struct DrevaniNode
     {
         DrevaniNode();
-        DrevaniNode(DrevaniNode const &) = delete;
-        DrevaniNode &operator=(DrevaniNode const &) = delete;
+        DrevaniNode(const DrevaniNode &) = delete;
+        DrevaniNode &operator=(const DrevaniNode &) = delete;
 
         std::array<Param, numParams> all;
 

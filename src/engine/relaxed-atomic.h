@@ -16,8 +16,8 @@ template <typename T> class RelaxedAtomic
     static_assert(std::atomic<T>::is_always_lock_free, "audio-side values must not take a lock");
 
     RelaxedAtomic(T v = T{}) : value(v) {}
-    RelaxedAtomic(RelaxedAtomic const &) = delete;
-    RelaxedAtomic &operator=(RelaxedAtomic const &) = delete;
+    RelaxedAtomic(const RelaxedAtomic &) = delete;
+    RelaxedAtomic &operator=(const RelaxedAtomic &) = delete;
 
     T load() const { return value.load(std::memory_order_relaxed); }
     void store(T v) { value.store(v, std::memory_order_relaxed); }

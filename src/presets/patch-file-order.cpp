@@ -4,12 +4,12 @@
 
 namespace kestrivale::drevani::presets
 {
-bool naturalLess(std::string const &a, std::string const &b)
+bool naturalLess(const std::string &a, const std::string &b)
 {
     return strnatcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
-bool userPatchLess(std::filesystem::path const &a, std::filesystem::path const &b)
+bool userPatchLess(const std::filesystem::path &a, const std::filesystem::path &b)
 {
     bool aTop = !a.has_parent_path(), bTop = !b.has_parent_path();
     if (aTop && bTop)

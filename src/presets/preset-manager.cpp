@@ -28,7 +28,7 @@ std::string const patchExtension{".drevani"};
 // Walks one folder for patch files. Links to folders are followed; each
 // folder is entered once, so a link back up the tree cannot loop forever.
 // Unreadable folders throw filesystem_error to the caller.
-void collectPatchFiles(fs::path const &folder, fs::path const &root, std::set<fs::path> &visited,
+void collectPatchFiles(const fs::path &folder, const fs::path &root, std::set<fs::path> &visited,
                        std::vector<fs::path> &found)
 {
     if (!fs::is_directory(fs::status(folder)))
@@ -37,9 +37,9 @@ void collectPatchFiles(fs::path const &folder, fs::path const &root, std::set<fs
     auto real = fs::canonical(folder, ec);
     if (!ec && !visited.insert(real).second)
         return;
-    for (auto const &entry : fs::directory_iterator(folder))
+    for (const auto &entry : fs::directory_iterator(folder))
     {
-        auto const &path = entry.path();
+        const auto &path = entry.path();
         if (path.filename() == "." || path.filename() == "..")
             continue;
         auto status = entry.status();
@@ -51,12 +51,12 @@ void collectPatchFiles(fs::path const &folder, fs::path const &root, std::set<fs
 }
 } // namespace
 
-PresetManager::PresetManager(clap_host const *h) : host(h)
+PresetManager::PresetManager(const clap_host *h) : host(h)
 {
     try
     {
-        productFolder =
-            sst::plugininfra::paths::bestDocumentsVendorFolderPathFor("Kestrivale", "DrevaniReverb");
+        productFolder = sst::plugininfra::paths::bestDocumentsVendorFolderPathFor("Kestrivale",
+                                                                                  "DrevaniReverb");
         // Without a host nothing will be loaded or saved: leave the disk alone.
         if (host)
             fs::create_directories(productFolder);
@@ -64,7 +64,7 @@ PresetManager::PresetManager(clap_host const *h) : host(h)
         if (host)
             fs::create_directories(userPatchFolder);
     }
-    catch (fs::filesystem_error const &e)
+    catch (const fs::filesystem_error &e)
     {
         logLine("Unable to create user dir ", e.what());
     }
@@ -88,11 +88,11 @@ void PresetManager::scanFactoryPatches()
             factoryPatchNames[category.filename()] = std::move(names);
         }
         factoryPatches.clear();
-        for (auto const &[category, names] : factoryPatchNames)
-            for (auto const &name : names)
+        for (const auto &[category, names] : factoryPatchNames)
+            for (const auto &name : names)
                 factoryPatches.emplace_back(category, name);
     }
-    catch (std::exception const &e)
+    catch (const std::exception &e)
     {
         logLine(e.what());
     }
@@ -109,7 +109,7 @@ void PresetManager::rescanUserPresets()
     {
         collectPatchFiles(userPatchFolder, userPatchFolder, visited, found);
     }
-    catch (fs::filesystem_error const &)
+    catch (const fs::filesystem_error &)
     {
         // An unreadable folder ends the scan; what was found so far stays,
         // in the order found.
@@ -120,7 +120,7 @@ void PresetManager::rescanUserPresets()
     userPatches = std::move(found);
 }
 
-bool PresetManager::saveUserPresetDirect(Patch &patch, fs::path const &file)
+bool PresetManager::saveUserPresetDirect(Patch &patch, const fs::path &file)
 {
     bool saved = replaceFileContents(file, patch.toState());
     rescanUserPresets();
@@ -128,7 +128,7 @@ bool PresetManager::saveUserPresetDirect(Patch &patch, fs::path const &file)
 }
 
 bool PresetManager::loadUserPresetDirect(Patch &patch, MainToAudioRing &mainToAudio,
-                                         fs::path const &file)
+                                         const fs::path &file)
 {
     std::string text;
     try
@@ -142,7 +142,7 @@ bool PresetManager::loadUserPresetDirect(Patch &patch, MainToAudioRing &mainToAu
         if (in.bad())
             return false;
     }
-    catch (std::exception const &)
+    catch (const std::exception &)
     {
         return false;
     }
@@ -154,7 +154,7 @@ bool PresetManager::loadUserPresetDirect(Patch &patch, MainToAudioRing &mainToAu
 }
 
 bool PresetManager::loadFactoryPreset(Patch &patch, MainToAudioRing &mainToAudio,
-                                      std::string const &category, std::string const &name)
+                                      const std::string &category, const std::string &name)
 {
     try
     {
@@ -162,12 +162,12 @@ bool PresetManager::loadFactoryPreset(Patch &patch, MainToAudioRing &mainToAudio
         auto file = set.open(factoryRoot + "/" + category + "/" + name);
         if (!patch.fromState(std::string(file.begin(), file.end())))
             return false;
-        if (std::find(factoryPatches.begin(), factoryPatches.end(), std::make_pair(category, name)) ==
-            factoryPatches.end())
+        if (std::find(factoryPatches.begin(), factoryPatches.end(),
+                      std::make_pair(category, name)) == factoryPatches.end())
             return false;
         return queueLoaded(patch, mainToAudio, name.substr(0, name.find(patchExtension)));
     }
-    catch (std::exception const &e)
+    catch (const std::exception &e)
     {
         logLine(e.what());
         return false;
@@ -181,7 +181,7 @@ bool PresetManager::loadInit(Patch &patch, MainToAudioRing &mainToAudio)
 }
 
 bool PresetManager::queueLoaded(Patch &patch, MainToAudioRing &mainToAudio,
-                                std::string const &loadName)
+                                const std::string &loadName)
 {
     if (!sendEntirePatchToAudio(patch, mainToAudio, loadName))
         return false;

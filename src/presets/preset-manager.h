@@ -28,10 +28,10 @@ using MainToAudioRing = kestrivale::drevani::MainToAudioRing;
 class PresetManager
 {
   public:
-    explicit PresetManager(clap_host const *host);
+    explicit PresetManager(const clap_host *host);
     ~PresetManager() = default;
-    PresetManager(PresetManager const &) = delete;
-    PresetManager &operator=(PresetManager const &) = delete;
+    PresetManager(const PresetManager &) = delete;
+    PresetManager &operator=(const PresetManager &) = delete;
 
     // Rebuilds userPatches from the disk: patch files directly in the user
     // folder first, in natural order, then those in sub-folders.
@@ -39,15 +39,15 @@ class PresetManager
 
     // Writes the patch to file (path used as given) without ever leaving a
     // half-written file behind, then rescans. False when nothing was saved.
-    bool saveUserPresetDirect(Patch &patch, std::filesystem::path const &file);
+    bool saveUserPresetDirect(Patch &patch, const std::filesystem::path &file);
 
     // Read a patch into `patch` and queue it whole under its load name.
     // False when nothing was queued: unreadable file, a text that is no
     // patch of ours (then `patch` is untouched), no host, no room.
     bool loadUserPresetDirect(Patch &patch, MainToAudioRing &mainToAudio,
-                              std::filesystem::path const &file);
-    bool loadFactoryPreset(Patch &patch, MainToAudioRing &mainToAudio, std::string const &category,
-                           std::string const &name);
+                              const std::filesystem::path &file);
+    bool loadFactoryPreset(Patch &patch, MainToAudioRing &mainToAudio, const std::string &category,
+                           const std::string &name);
     bool loadInit(Patch &patch, MainToAudioRing &mainToAudio);
 
     // Queues the whole patch for the audio side: name, stop audio, every
@@ -56,21 +56,21 @@ class PresetManager
     // nothing queued) without a host, without room on the ring, or when
     // every name slot is still waiting for the audio side. A null
     // hostParams is looked up from the host.
-    static bool sendEntirePatchToAudio(Patch &patch, MainToAudioRing &ring, std::string const &name,
-                                       clap_host const *host, clap_host_params const *hostParams);
-    bool sendEntirePatchToAudio(Patch &patch, MainToAudioRing &ring, std::string const &name);
+    static bool sendEntirePatchToAudio(Patch &patch, MainToAudioRing &ring, const std::string &name,
+                                       const clap_host *host, const clap_host_params *hostParams);
+    bool sendEntirePatchToAudio(Patch &patch, MainToAudioRing &ring, const std::string &name);
 
     std::filesystem::path productFolder;
     std::filesystem::path userPatchFolder;
-    clap_host const *host{nullptr};
-    std::function<void(std::string const &)> onPresetLoaded;
+    const clap_host *host{nullptr};
+    std::function<void(const std::string &)> onPresetLoaded;
     std::map<std::string, std::vector<std::string>> factoryPatchNames;
     std::vector<std::pair<std::string, std::string>> factoryPatches;
     std::vector<std::filesystem::path> userPatches;
-    clap_host_params const *hostParams{nullptr};
+    const clap_host_params *hostParams{nullptr};
 
   private:
-    bool queueLoaded(Patch &patch, MainToAudioRing &mainToAudio, std::string const &loadName);
+    bool queueLoaded(Patch &patch, MainToAudioRing &mainToAudio, const std::string &loadName);
     void scanFactoryPatches();
 };
 } // namespace kestrivale::drevani::presets

@@ -35,7 +35,7 @@ bool writeAll(int fd, std::string_view bytes)
 }
 } // namespace
 
-bool replaceFileContents(fs::path const &given, std::string_view bytes)
+bool replaceFileContents(const fs::path &given, std::string_view bytes)
 {
     // A link keeps pointing where it did: the file it names is replaced.
     std::error_code ec;
@@ -57,9 +57,9 @@ bool replaceFileContents(fs::path const &given, std::string_view bytes)
     // with the same id, so more would only hide a real problem.
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt)
     {
-        temp = file.parent_path() / ("." + file.filename().string() + ".tmp-" +
-                                     std::to_string(::getpid()) + "-" +
-                                     std::to_string(tempCounter.fetch_add(1)));
+        temp = file.parent_path() /
+               ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                std::to_string(tempCounter.fetch_add(1)));
         // 0666 lets the user's umask decide the mode, as for any new file.
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
@@ -68,7 +68,8 @@ bool replaceFileContents(fs::path const &given, std::string_view bytes)
     if (fd < 0)
         return false;
 
-    bool ok = sst::plugininfra::files::keepPermissionsOf(file, temp) && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = sst::plugininfra::files::keepPermissionsOf(file, temp) && writeAll(fd, bytes) &&
+              ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(temp.c_str(), file.c_str()) == 0)
         return true;

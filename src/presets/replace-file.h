@@ -12,5 +12,5 @@ namespace kestrivale::drevani::presets
 // never a part. A replaced file keeps its permission bits. A missing folder
 // is not created. On failure the old file is untouched, no temporary file is
 // left, and the result is false.
-bool replaceFileContents(std::filesystem::path const &file, std::string_view bytes);
+bool replaceFileContents(const std::filesystem::path &file, std::string_view bytes);
 } // namespace kestrivale::drevani::presets

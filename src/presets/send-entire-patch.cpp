@@ -6,13 +6,14 @@
 namespace kestrivale::drevani::presets
 {
 bool PresetManager::sendEntirePatchToAudio(Patch &patch, MainToAudioRing &ring,
-                                           std::string const &name, clap_host const *host,
-                                           clap_host_params const *hostParams)
+                                           const std::string &name, const clap_host *host,
+                                           const clap_host_params *hostParams)
 {
     if (!host)
         return false;
     if (!hostParams && host->get_extension)
-        hostParams = static_cast<clap_host_params const *>(host->get_extension(host, CLAP_EXT_PARAMS));
+        hostParams =
+            static_cast<const clap_host_params *>(host->get_extension(host, CLAP_EXT_PARAMS));
 
     MainToAudioMsg group[Engine::kWholePatchMessages];
     Engine::wholePatchMessages(patch, nullptr, group);
@@ -23,7 +24,7 @@ bool PresetManager::sendEntirePatchToAudio(Patch &patch, MainToAudioRing &ring,
     // outstanding, every earlier group's name has been copied and the slots
     // this ring holds may be reused.
     bool ringDrained = ring.size() <= groupSize - 2;
-    auto const *text = PatchNamePool::claim(name, &ring, ringDrained);
+    const auto *text = PatchNamePool::claim(name, &ring, ringDrained);
     if (!text)
     {
         logLine("Patch '", name, "' not loaded: every name slot still waits for the audio side");
@@ -45,10 +46,11 @@ bool PresetManager::sendEntirePatchToAudio(Patch &patch, MainToAudioRing &ring,
 }
 
 bool PresetManager::sendEntirePatchToAudio(Patch &patch, MainToAudioRing &ring,
-                                           std::string const &name)
+                                           const std::string &name)
 {
     if (!hostParams && host && host->get_extension)
-        hostParams = static_cast<clap_host_params const *>(host->get_extension(host, CLAP_EXT_PARAMS));
+        hostParams =
+            static_cast<const clap_host_params *>(host->get_extension(host, CLAP_EXT_PARAMS));
     return sendEntirePatchToAudio(patch, ring, name, host, hostParams);
 }
 } // namespace kestrivale::drevani::presets

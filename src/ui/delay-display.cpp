@@ -13,7 +13,10 @@ const juce::Colour kDisplayBg{0xFF000000u};
 const juce::Colour kDisplayBorder{0xFF1C2228u};
 } // namespace
 
-void DrevaniWaterfall::mouseUp(const juce::MouseEvent &e) { openSettingsMenuOnRelease(e, editor); }
+void DrevaniWaterfall::mouseUp(const juce::MouseEvent &e)
+{
+    openSettingsMenuOnRelease(e, editor);
+}
 
 void DrevaniWaterfall::pushDelayTimes(const float *times)
 {
@@ -31,7 +34,8 @@ void DrevaniWaterfall::paint(juce::Graphics &g)
     {
         auto &plate = delayplate::delayPlateFor(&editor->audioToUI);
         g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
-        g.drawImage(plate, bounds, juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit), false);
+        g.drawImage(plate, bounds, juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit),
+                    false);
     }
     g.setColour(kDisplayBorder);
     g.drawRect(bounds, 1.0f);

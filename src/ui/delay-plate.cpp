@@ -10,7 +10,8 @@ namespace kestrivale::drevani::ui
 namespace
 {
 // One plate per plug-in instance, keyed by its audio-to-UI ring's address.
-std::unordered_map<const void *, juce::Image> gDelayPlates = [] {
+std::unordered_map<const void *, juce::Image> gDelayPlates = []
+{
     std::unordered_map<const void *, juce::Image> m;
     m.max_load_factor(1.0f);
     return m;
@@ -30,7 +31,10 @@ juce::Image &delayPlateFor(const void *key)
     return img;
 }
 
-void releaseDelayPlate(const void *key) { gDelayPlates.erase(key); }
+void releaseDelayPlate(const void *key)
+{
+    gDelayPlates.erase(key);
+}
 
 std::uint8_t fadeChannel(std::uint8_t c)
 {
@@ -92,11 +96,12 @@ template <typename Pixel> void applyTo(juce::Image::BitmapData &d, int w, int h,
         for (int x = 0; x < w; ++x)
         {
             auto &p = pixelAt<Pixel>(d, x, y);
-            p.setARGB(255, fadeChannel(p.getRed()), fadeChannel(p.getGreen()), fadeChannel(p.getBlue()));
+            p.setARGB(255, fadeChannel(p.getRed()), fadeChannel(p.getGreen()),
+                      fadeChannel(p.getBlue()));
         }
 
     for (int k = 0; k < kLines; ++k)
-        for (auto const &c : barColumns(times[k], w))
+        for (const auto &c : barColumns(times[k], w))
         {
             auto add = barAmounts(k, c.coverage);
             for (int y = 0; y < h; ++y)

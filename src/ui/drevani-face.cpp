@@ -9,7 +9,10 @@ namespace kestrivale::drevani::ui
 
 namespace
 {
-juce::Rectangle<int> toJuce(const FaceRect &r) { return {r.x, r.y, r.width, r.height}; }
+juce::Rectangle<int> toJuce(const FaceRect &r)
+{
+    return {r.x, r.y, r.width, r.height};
+}
 } // namespace
 
 DrevaniFace::DrevaniFace(PluginEditor &e) : editor(e)
@@ -25,8 +28,8 @@ DrevaniFace::DrevaniFace(PluginEditor &e) : editor(e)
     // the face never names a parameter the Patch lacks.
     for (auto *param : editor.patch.drevaniNode.params())
     {
-        auto s = std::make_unique<DrevaniSlider>(editor, param->meta.id, juce::String(param->meta.unit),
-                                                 juce::String());
+        auto s = std::make_unique<DrevaniSlider>(editor, param->meta.id,
+                                                 juce::String(param->meta.unit), juce::String());
         addAndMakeVisible(*s);
         sliders.push_back(std::move(s));
     }
@@ -57,6 +60,9 @@ void DrevaniFace::resized()
         sliders[i]->setBounds(toJuce(layout.sliders[i]));
 }
 
-void DrevaniFace::pushDelayTimes(const float *times) { waterfall.pushDelayTimes(times); }
+void DrevaniFace::pushDelayTimes(const float *times)
+{
+    waterfall.pushDelayTimes(times);
+}
 
 } // namespace kestrivale::drevani::ui

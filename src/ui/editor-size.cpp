@@ -47,7 +47,8 @@ std::pair<int, int> editorSizeFor(float zoom)
 float zoomToFit(uint32_t width, uint32_t height, float currentZoom)
 {
     float best = 0.f, smallest = 0.f;
-    auto consider = [&](float zoom) {
+    auto consider = [&](float zoom)
+    {
         if (smallest == 0.f || zoom < smallest)
             smallest = zoom;
         auto [w, h] = editorSizeFor(zoom);

@@ -5,16 +5,25 @@ namespace kestrivale::drevani::ui
 
 namespace
 {
-bool isDigit(juce::juce_wchar c) { return c >= '0' && c <= '9'; }
-bool isSpace(juce::juce_wchar c) { return juce::CharacterFunctions::isWhitespace(c); }
-bool isExponentMark(juce::juce_wchar c) { return c == 'e' || c == 'E'; }
+bool isDigit(juce::juce_wchar c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isSpace(juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isWhitespace(c);
+}
+bool isExponentMark(juce::juce_wchar c)
+{
+    return c == 'e' || c == 'E';
+}
 
 // Where the parser expects a value or a key, a quote opens a string; anywhere
 // else the parser fails on it, so it is no string to skip over.
 bool opensValue(juce::juce_wchar lastSignificant)
 {
-    return lastSignificant == 0 || lastSignificant == '{' || lastSignificant == '[' || lastSignificant == ','
-        || lastSignificant == ':';
+    return lastSignificant == 0 || lastSignificant == '{' || lastSignificant == '[' ||
+           lastSignificant == ',' || lastSignificant == ':';
 }
 } // namespace
 
@@ -28,7 +37,13 @@ bool isSafeForJsonParser(const juce::String &text)
     bool escaped = false;
     juce::juce_wchar lastSignificant = 0;
     juce::juce_wchar prev = 0, prevPrev = 0;
-    enum class Run { none, integer, fraction, exponent } run = Run::none;
+    enum class Run
+    {
+        none,
+        integer,
+        fraction,
+        exponent
+    } run = Run::none;
     int runDigits = 0;
 
     for (auto p = text.getCharPointer(); !p.isEmpty();)
@@ -58,7 +73,8 @@ bool isSafeForJsonParser(const juce::String &text)
                 runDigits = 0;
                 if (prev == '.')
                     run = Run::fraction;
-                else if (isExponentMark(prev) || ((prev == '+' || prev == '-') && isExponentMark(prevPrev)))
+                else if (isExponentMark(prev) ||
+                         ((prev == '+' || prev == '-') && isExponentMark(prevPrev)))
                     run = Run::exponent;
                 else
                     run = Run::integer;

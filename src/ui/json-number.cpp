@@ -31,14 +31,16 @@ std::string jsonDouble(double value)
     if (std::trunc(value) == value)
     {
         std::array<char, 32> buf{};
-        auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 1);
+        auto res =
+            std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 1);
         return std::string(buf.data(), res.ptr);
     }
 
     // to_chars is correctly rounded and ignores the process locale, which a
     // host may have set to one with a decimal comma.
     std::array<char, 64> buf{};
-    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, kDecimals);
+    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
+                             kDecimals);
     std::string text(buf.data(), res.ptr);
     auto last = text.find_last_not_of('0');
     if (text[last] == '.')

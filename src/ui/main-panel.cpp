@@ -10,7 +10,10 @@ MainPanel::MainPanel(PluginEditor &editor) : face(std::make_unique<DrevaniFace>(
     addAndMakeVisible(*face);
 }
 
-MainPanel::~MainPanel() { face.reset(); }
+MainPanel::~MainPanel()
+{
+    face.reset();
+}
 
 void MainPanel::resized()
 {

@@ -23,7 +23,10 @@ MenuValueTypein::MenuValueTypein(PluginEditor &e, WidgetRef w)
     addAndMakeVisible(*textEditor);
 }
 
-MenuValueTypein::~MenuValueTypein() { textEditor->removeListener(this); }
+MenuValueTypein::~MenuValueTypein()
+{
+    textEditor->removeListener(this);
+}
 
 void MenuValueTypein::getIdealSize(int &width, int &height)
 {
@@ -34,10 +37,14 @@ void MenuValueTypein::getIdealSize(int &width, int &height)
 void MenuValueTypein::resized()
 {
     auto b = getLocalBounds();
-    textEditor->setBounds(b.getX() + 3, b.getY() + 1, std::max(0, b.getWidth() - 6), std::max(0, b.getHeight() - 2));
+    textEditor->setBounds(b.getX() + 3, b.getY() + 1, std::max(0, b.getWidth() - 6),
+                          std::max(0, b.getHeight() - 2));
 }
 
-void MenuValueTypein::visibilityChanged() { startTimer(kSetupDelayMs); }
+void MenuValueTypein::visibilityChanged()
+{
+    startTimer(kSetupDelayMs);
+}
 
 void MenuValueTypein::timerCallback()
 {
@@ -53,11 +60,14 @@ void MenuValueTypein::setupField()
         if (auto *source = widget->continuous())
             textEditor->setText(juce::String::fromUTF8(source->getValueAsString().c_str()), false);
 
-    textEditor->setColour(juce::TextEditor::backgroundColourId, kTypeinOrange.withAlpha(kBackgroundAlpha));
-    textEditor->setColour(juce::TextEditor::highlightColourId, kTypeinOrange.withAlpha(kHighlightAlpha));
+    textEditor->setColour(juce::TextEditor::backgroundColourId,
+                          kTypeinOrange.withAlpha(kBackgroundAlpha));
+    textEditor->setColour(juce::TextEditor::highlightColourId,
+                          kTypeinOrange.withAlpha(kHighlightAlpha));
     textEditor->setJustification(juce::Justification::centredLeft);
     textEditor->setColour(juce::TextEditor::outlineColourId, juce::Colours::black.withAlpha(0.f));
-    textEditor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::black.withAlpha(0.f));
+    textEditor->setColour(juce::TextEditor::focusedOutlineColourId,
+                          juce::Colours::black.withAlpha(0.f));
     textEditor->setBorder(juce::BorderSize<int>(3));
     textEditor->applyColourToAllText(kTypeinOrange, true);
     textEditor->grabKeyboardFocus();
@@ -70,7 +80,10 @@ void MenuValueTypein::textEditorReturnKeyPressed(juce::TextEditor &)
     triggerMenuItem();
 }
 
-void MenuValueTypein::textEditorEscapeKeyPressed(juce::TextEditor &) { triggerMenuItem(); }
+void MenuValueTypein::textEditorEscapeKeyPressed(juce::TextEditor &)
+{
+    triggerMenuItem();
+}
 
 void MenuValueTypein::setValueString(const std::string &text)
 {

@@ -18,7 +18,9 @@ namespace kestrivale::drevani::ui
 
 struct PluginEditor;
 
-struct MenuValueTypein : juce::PopupMenu::CustomComponent, juce::TextEditor::Listener, private juce::Timer
+struct MenuValueTypein : juce::PopupMenu::CustomComponent,
+                         juce::TextEditor::Listener,
+                         private juce::Timer
 {
     using WidgetRef = juce::Component::SafePointer<sst::jucegui::components::ContinuousParamEditor>;
 

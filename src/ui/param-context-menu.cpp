@@ -9,7 +9,8 @@ namespace kestrivale::drevani::ui
 
 using sst::jucegui::components::ContinuousParamEditor;
 
-std::optional<ParamContextMenu> buildParamContextMenu(PluginEditor &editor, ContinuousParamEditor *widget)
+std::optional<ParamContextMenu> buildParamContextMenu(PluginEditor &editor,
+                                                      ContinuousParamEditor *widget)
 {
     if (widget == nullptr || widget->continuous() == nullptr || !widget->isEnabled())
         return std::nullopt;
@@ -21,26 +22,28 @@ std::optional<ParamContextMenu> buildParamContextMenu(PluginEditor &editor, Cont
 
     MenuRow typein;
     typein.kind = MenuRow::Kind::custom;
-    typein.makeComponent = [&editor, w = MenuValueTypein::WidgetRef(widget)] {
-        return std::make_unique<MenuValueTypein>(editor, w);
-    };
+    typein.makeComponent = [&editor, w = MenuValueTypein::WidgetRef(widget)]
+    { return std::make_unique<MenuValueTypein>(editor, w); };
     m.push_back(std::move(typein));
     m.push_back(menuSeparator());
 
-    m.push_back(menuItem("Set to Default", false, [w = MenuValueTypein::WidgetRef(widget)] {
-        if (w == nullptr)
-            return;
-        if (auto *source = w->continuous())
-            source->setValueFromGUI(source->getDefaultValue());
-        if (w != nullptr)
-            w->repaint();
-    }));
+    m.push_back(menuItem("Set to Default", false,
+                         [w = MenuValueTypein::WidgetRef(widget)]
+                         {
+                             if (w == nullptr)
+                                 return;
+                             if (auto *source = w->continuous())
+                                 source->setValueFromGUI(source->getDefaultValue());
+                             if (w != nullptr)
+                                 w->repaint();
+                         }));
 
     menu.clapParamId = sst::jucegui::component_adapters::getClapParamId(widget);
     return menu;
 }
 
-void showParamContextMenu(PluginEditor &editor, ContinuousParamEditor *widget, const HostParamEntries &hostEntries)
+void showParamContextMenu(PluginEditor &editor, ContinuousParamEditor *widget,
+                          const HostParamEntries &hostEntries)
 {
     auto menu = buildParamContextMenu(editor, widget);
     if (!menu)

@@ -32,14 +32,17 @@ struct ParamContextMenu
 };
 
 // Appends the host's context-menu entries for a parameter.
-using HostParamEntries = std::function<void(juce::PopupMenu &, uint32_t paramId, const clap_host *host)>;
+using HostParamEntries =
+    std::function<void(juce::PopupMenu &, uint32_t paramId, const clap_host *host)>;
 
 // Nothing for a widget without a value source or a disabled one.
-std::optional<ParamContextMenu> buildParamContextMenu(PluginEditor &editor,
-                                                       sst::jucegui::components::ContinuousParamEditor *widget);
+std::optional<ParamContextMenu>
+buildParamContextMenu(PluginEditor &editor,
+                      sst::jucegui::components::ContinuousParamEditor *widget);
 
 // Builds and shows the menu asynchronously inside the editor's window.
-void showParamContextMenu(PluginEditor &editor, sst::jucegui::components::ContinuousParamEditor *widget,
+void showParamContextMenu(PluginEditor &editor,
+                          sst::jucegui::components::ContinuousParamEditor *widget,
                           const HostParamEntries &hostEntries = {});
 
 } // namespace kestrivale::drevani::ui

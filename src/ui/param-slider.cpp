@@ -10,13 +10,15 @@ namespace kestrivale::drevani::ui
 
 namespace sm = slidermath;
 
-DrevaniSlider::DrevaniSlider(PluginEditor &e, unsigned int paramId, juce::String u, juce::String label)
+DrevaniSlider::DrevaniSlider(PluginEditor &e, unsigned int paramId, juce::String u,
+                             juce::String label)
     : editor(e), data(std::make_unique<PatchContinuous>(e, paramId)), unit(std::move(u)),
       labelOverride(std::move(label))
 {
     // A safe pointer: should a slider ever go before the editor clears its
     // callbacks, a value report must not reach a destroyed slider.
-    editor.paramCallbacks[paramId] = [self = juce::Component::SafePointer<DrevaniSlider>(this)] {
+    editor.paramCallbacks[paramId] = [self = juce::Component::SafePointer<DrevaniSlider>(this)]
+    {
         if (self)
             self->repaint();
     };
@@ -34,11 +36,20 @@ bool DrevaniSlider::isIntegerParam() const
     return data->param->meta.type == sst::basic_blocks::params::ParamMetaData::INT;
 }
 
-int DrevaniSlider::choiceCount() const { return sm::choiceCount(isIntegerParam(), data->getMin(), data->getMax()); }
+int DrevaniSlider::choiceCount() const
+{
+    return sm::choiceCount(isIntegerParam(), data->getMin(), data->getMax());
+}
 
-float DrevaniSlider::value01() const { return sm::value01(data->getValue(), data->getMin(), data->getMax()); }
+float DrevaniSlider::value01() const
+{
+    return sm::value01(data->getValue(), data->getMin(), data->getMax());
+}
 
-float DrevaniSlider::fineScale(const juce::ModifierKeys &mods) const { return sm::fineScale(mods.getRawFlags()); }
+float DrevaniSlider::fineScale(const juce::ModifierKeys &mods) const
+{
+    return sm::fineScale(mods.getRawFlags());
+}
 
 void DrevaniSlider::applyValue(float v)
 {
@@ -130,8 +141,8 @@ void DrevaniSlider::mouseDrag(const juce::MouseEvent &e)
         dragStartValue = data->getValue();
         dragFineScale = f;
     }
-    applyValue(sm::dragValue(dragStartValue, dragAnchor.x, dragAnchor.y, e.x, e.y, getWidth(), data->getMin(),
-                             data->getMax(), f));
+    applyValue(sm::dragValue(dragStartValue, dragAnchor.x, dragAnchor.y, e.x, e.y, getWidth(),
+                             data->getMin(), data->getMax(), f));
 }
 
 void DrevaniSlider::mouseUp(const juce::MouseEvent &)
@@ -168,8 +179,9 @@ void DrevaniSlider::placeTypeIn(bool onOpen)
     auto b = getLocalBounds();
     float z = editor.zoomFactor;
     bool hasUnit = unit.isNotEmpty();
-    auto box = onOpen ? sm::typeInBoxOnOpen(b.getX(), b.getY(), b.getWidth(), b.getHeight(), z, hasUnit)
-                      : sm::typeInBoxOnResize(b.getX(), b.getY(), b.getWidth(), b.getHeight(), z, hasUnit);
+    auto box =
+        onOpen ? sm::typeInBoxOnOpen(b.getX(), b.getY(), b.getWidth(), b.getHeight(), z, hasUnit)
+               : sm::typeInBoxOnResize(b.getX(), b.getY(), b.getWidth(), b.getHeight(), z, hasUnit);
     typeIn->setBounds(box.x, box.y, box.width, box.height);
 }
 
@@ -210,24 +222,38 @@ void DrevaniSlider::commitTypeIn()
     if (!typeIn)
         return;
     auto text = typeIn->getText().toStdString();
-    editInGesture([this, &text] {
-        if (!text.empty())
-            data->setValueAsString(text);
-        else
-            applyValue(data->getDefaultValue());
-        editor.requestParamsFlush();
-    });
+    editInGesture(
+        [this, &text]
+        {
+            if (!text.empty())
+                data->setValueAsString(text);
+            else
+                applyValue(data->getDefaultValue());
+            editor.requestParamsFlush();
+        });
     closeTypeIn();
     repaint();
 }
 
-void DrevaniSlider::cancelTypeIn() { closeTypeIn(); }
+void DrevaniSlider::cancelTypeIn()
+{
+    closeTypeIn();
+}
 
-void DrevaniSlider::textEditorReturnKeyPressed(juce::TextEditor &) { commitTypeIn(); }
+void DrevaniSlider::textEditorReturnKeyPressed(juce::TextEditor &)
+{
+    commitTypeIn();
+}
 
-void DrevaniSlider::textEditorEscapeKeyPressed(juce::TextEditor &) { cancelTypeIn(); }
+void DrevaniSlider::textEditorEscapeKeyPressed(juce::TextEditor &)
+{
+    cancelTypeIn();
+}
 
-void DrevaniSlider::textEditorFocusLost(juce::TextEditor &) { commitTypeIn(); }
+void DrevaniSlider::textEditorFocusLost(juce::TextEditor &)
+{
+    commitTypeIn();
+}
 
 void DrevaniSlider::resized()
 {

@@ -27,7 +27,8 @@ struct PluginEditor;
 
 struct DrevaniSlider : juce::Component, juce::TextEditor::Listener
 {
-    DrevaniSlider(PluginEditor &editor, unsigned int paramId, juce::String unit, juce::String labelOverride);
+    DrevaniSlider(PluginEditor &editor, unsigned int paramId, juce::String unit,
+                  juce::String labelOverride);
     // Ends a gesture left open (the editor closed mid-drag), so the host
     // never keeps a begun gesture.
     ~DrevaniSlider() override;

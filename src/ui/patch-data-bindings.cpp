@@ -25,13 +25,20 @@ Param *findParam(PluginEditor &editor, uint32_t id)
 }
 } // namespace
 
-PatchContinuous::PatchContinuous(PluginEditor &e, uint32_t id) : editor(e), paramId(id), param(findParam(e, id))
+PatchContinuous::PatchContinuous(PluginEditor &e, uint32_t id)
+    : editor(e), paramId(id), param(findParam(e, id))
 {
 }
 
-std::string PatchContinuous::getLabel() const { return param->meta.name; }
+std::string PatchContinuous::getLabel() const
+{
+    return param->meta.name;
+}
 
-float PatchContinuous::getValue() const { return param->value; }
+float PatchContinuous::getValue() const
+{
+    return param->value;
+}
 
 void PatchContinuous::setValueFromGUI(const float &value)
 {
@@ -41,27 +48,41 @@ void PatchContinuous::setValueFromGUI(const float &value)
     editor.updateTooltip(this);
 }
 
-void PatchContinuous::setValueFromModel(const float &value) { param->value = value; }
+void PatchContinuous::setValueFromModel(const float &value)
+{
+    param->value = value;
+}
 
-float PatchContinuous::getDefaultValue() const { return param->meta.defaultVal; }
+float PatchContinuous::getDefaultValue() const
+{
+    return param->meta.defaultVal;
+}
 
 std::string PatchContinuous::getValueAsStringFor(float value) const
 {
-    auto text = param->meta.valueToString(value, sst::plugininfra::patch_support::featureStateFor(*param));
+    auto text =
+        param->meta.valueToString(value, sst::plugininfra::patch_support::featureStateFor(*param));
     return text ? *text : std::string("error");
 }
 
 void PatchContinuous::setValueAsString(const std::string &text)
 {
     std::string err;
-    auto v = param->meta.valueFromString(text, err, sst::plugininfra::patch_support::featureStateFor(*param));
+    auto v = param->meta.valueFromString(text, err,
+                                         sst::plugininfra::patch_support::featureStateFor(*param));
     if (v)
         setValueFromGUI(*v);
 }
 
-float PatchContinuous::getMin() const { return param->meta.minVal; }
+float PatchContinuous::getMin() const
+{
+    return param->meta.minVal;
+}
 
-float PatchContinuous::getMax() const { return param->meta.maxVal; }
+float PatchContinuous::getMax() const
+{
+    return param->meta.maxVal;
+}
 
 bool PatchContinuous::isBipolar() const
 {

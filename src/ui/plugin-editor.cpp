@@ -33,7 +33,10 @@ constexpr const char *kProduct = "DrevaniReverb";
 
 // A screen size out of range, from the file or from a caller, is pulled in
 // rather than refused: the face can always lay out one to five title heights.
-int clampScreenSize(int n) { return std::clamp(n, PluginEditor::kMinScreenSize, PluginEditor::kMaxScreenSize); }
+int clampScreenSize(int n)
+{
+    return std::clamp(n, PluginEditor::kMinScreenSize, PluginEditor::kMaxScreenSize);
+}
 
 // The name buffer is 256 bytes: clear it whole, keep at most 255 bytes.
 void copyName(char (&dest)[256], const char *src)
@@ -93,7 +96,8 @@ PluginEditor::PluginEditor(AudioToUIRing &a2u, MainToAudioRing &m2a, const clap_
         // with its own report; the editor still opens with the defaults.
         reportDefaultsError(e.what(), "UserDefaults");
     }
-    defaultsProvider = std::make_unique<DefaultsProvider>(folder, kProduct, defaultName, reportDefaultsError);
+    defaultsProvider =
+        std::make_unique<DefaultsProvider>(folder, kProduct, defaultName, reportDefaultsError);
 
     setSkinFromDefaults();
 
@@ -109,7 +113,8 @@ PluginEditor::PluginEditor(AudioToUIRing &a2u, MainToAudioRing &m2a, const clap_
     // stored zoom gets the same range as setZoomFactor.
     auto storedZoom = defaultsProvider->getUserDefaultValue(Defaults::zoomLevel, 100, true);
     zoomFactor = clampZoom(static_cast<float>(storedZoom) * 0.01f);
-    screenSize = clampScreenSize(defaultsProvider->getUserDefaultValue(Defaults::screenSize, 2, true));
+    screenSize =
+        clampScreenSize(defaultsProvider->getUserDefaultValue(Defaults::screenSize, 2, true));
 
     applySizeFromZoom();
 }
@@ -137,9 +142,15 @@ void PluginEditor::applySizeFromZoom()
     setSize(w, h);
 }
 
-void PluginEditor::paint(juce::Graphics &g) { g.fillAll(kModuleFill); }
+void PluginEditor::paint(juce::Graphics &g)
+{
+    g.fillAll(kModuleFill);
+}
 
-bool PluginEditor::keyPressed(const juce::KeyPress &) { return false; }
+bool PluginEditor::keyPressed(const juce::KeyPress &)
+{
+    return false;
+}
 
 void PluginEditor::resized()
 {
@@ -173,7 +184,8 @@ void PluginEditor::idle()
             break;
         case AudioToUIMsg::kParamsChanged:
             if (!clapParams && clapHost && clapHost->get_extension)
-                clapParams = static_cast<const clap_host_params *>(clapHost->get_extension(clapHost, CLAP_EXT_PARAMS));
+                clapParams = static_cast<const clap_host_params *>(
+                    clapHost->get_extension(clapHost, CLAP_EXT_PARAMS));
             if (clapParams)
             {
                 if (clapParams->rescan)
@@ -224,7 +236,8 @@ void PluginEditor::setAndSendParamValue(uint32_t paramId, float value, bool send
 void PluginEditor::requestParamsFlush()
 {
     if (!clapParams && clapHost && clapHost->get_extension)
-        clapParams = static_cast<const clap_host_params *>(clapHost->get_extension(clapHost, CLAP_EXT_PARAMS));
+        clapParams = static_cast<const clap_host_params *>(
+            clapHost->get_extension(clapHost, CLAP_EXT_PARAMS));
     if (clapParams && clapParams->request_flush)
         clapParams->request_flush(clapHost);
 }
@@ -233,7 +246,8 @@ void PluginEditor::setZoomFactor(float zoom)
 {
     zoomFactor = clampZoom(zoom);
     applySizeFromZoom();
-    defaultsProvider->updateUserDefaultValue(Defaults::zoomLevel, roundHalfEven(zoomFactor * 100.f));
+    defaultsProvider->updateUserDefaultValue(Defaults::zoomLevel,
+                                             roundHalfEven(zoomFactor * 100.f));
     if (onZoomChanged)
         onZoomChanged(zoomFactor);
 }
@@ -327,13 +341,34 @@ bool PluginEditor::toggleDebug()
 
 // The menus and the settings text live in their own units; these members are
 // the editor's face towards them.
-void PluginEditor::showUiSizeMenu() { showSettingsMenu(*this); }
-juce::String PluginEditor::jsonPresetFromPatch() const { return settingsTextOf(*this); }
-bool PluginEditor::applyJsonPreset(const juce::String &text) { return applySettingsText(*this, text); }
-void PluginEditor::copyJsonPreset() { copySettingsToClipboard(*this); }
-void PluginEditor::pasteJsonPreset() { pasteSettingsFromClipboard(*this); }
-void PluginEditor::saveJsonPreset() { saveSettingsWithChooser(*this); }
-void PluginEditor::loadJsonPreset() { loadSettingsWithChooser(*this); }
+void PluginEditor::showUiSizeMenu()
+{
+    showSettingsMenu(*this);
+}
+juce::String PluginEditor::jsonPresetFromPatch() const
+{
+    return settingsTextOf(*this);
+}
+bool PluginEditor::applyJsonPreset(const juce::String &text)
+{
+    return applySettingsText(*this, text);
+}
+void PluginEditor::copyJsonPreset()
+{
+    copySettingsToClipboard(*this);
+}
+void PluginEditor::pasteJsonPreset()
+{
+    pasteSettingsFromClipboard(*this);
+}
+void PluginEditor::saveJsonPreset()
+{
+    saveSettingsWithChooser(*this);
+}
+void PluginEditor::loadJsonPreset()
+{
+    loadSettingsWithChooser(*this);
+}
 
 void PluginEditor::popupMenuForContinuous(sst::jucegui::components::ContinuousParamEditor *widget)
 {

@@ -3,9 +3,10 @@
 namespace kestrivale::drevani::ui
 {
 
-std::vector<std::string> const &sandboxMonoPreferences()
+const std::vector<std::string> &sandboxMonoPreferences()
 {
-    static const std::vector<std::string> names{"Cascadia Mono", "Cascadia Code", "Consolas", "Courier New"};
+    static const std::vector<std::string> names{"Cascadia Mono", "Cascadia Code", "Consolas",
+                                                "Courier New"};
     return names;
 }
 
@@ -13,7 +14,8 @@ juce::String sandboxMonoTypefaceName()
 {
     // Scanning the installed fonts is slow; the answer cannot change while the
     // process runs, so it is kept. Message thread only, like every font use.
-    static const juce::String chosen = [] {
+    static const juce::String chosen = []
+    {
         auto installed = juce::Font::findAllTypefaceNames();
         for (auto const &want : sandboxMonoPreferences())
             if (installed.contains(juce::String(want), true))
@@ -23,6 +25,9 @@ juce::String sandboxMonoTypefaceName()
     return chosen;
 }
 
-juce::Font sandboxMono(float height) { return juce::Font(sandboxMonoTypefaceName(), height, juce::Font::plain); }
+juce::Font sandboxMono(float height)
+{
+    return juce::Font(sandboxMonoTypefaceName(), height, juce::Font::plain);
+}
 
 } // namespace kestrivale::drevani::ui

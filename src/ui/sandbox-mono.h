@@ -13,7 +13,7 @@ namespace kestrivale::drevani::ui
 // Wanted typefaces, best first. None of them may be installed (Cascadia is
 // not packaged for every system), so sandboxMono falls back to the system's
 // default monospaced face: text is always monospaced.
-std::vector<std::string> const &sandboxMonoPreferences();
+const std::vector<std::string> &sandboxMonoPreferences();
 
 // The typeface name sandboxMono uses: the first installed preference, else
 // the system's monospaced default. Looked up once per process.

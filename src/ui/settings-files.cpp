@@ -12,9 +12,11 @@ namespace
 using EditorRef = juce::Component::SafePointer<PluginEditor>;
 
 // Save mode, files selectable, warn about overwriting the typed name.
-constexpr int kSaveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                           | juce::FileBrowserComponent::warnAboutOverwriting;
-constexpr int kOpenFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+constexpr int kSaveFlags = juce::FileBrowserComponent::saveMode |
+                           juce::FileBrowserComponent::canSelectFiles |
+                           juce::FileBrowserComponent::warnAboutOverwriting;
+constexpr int kOpenFlags =
+    juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 
 std::unique_ptr<juce::FileChooser> makeChooser(const juce::String &title)
 {
@@ -27,19 +29,22 @@ std::unique_ptr<juce::FileChooser> makeChooser(const juce::String &title)
 SettingsFileDialogs alertWindowDialogs()
 {
     SettingsFileDialogs d;
-    d.confirmReplace = [](const juce::File &file, std::function<void(bool)> answer) {
+    d.confirmReplace = [](const juce::File &file, std::function<void(bool)> answer)
+    {
         auto options = juce::MessageBoxOptions()
                            .withIconType(juce::MessageBoxIconType::WarningIcon)
                            .withTitle("Replace file?")
-                           .withMessage("\"" + file.getFileName() + "\" already exists in \""
-                                        + file.getParentDirectory().getFullPathName()
-                                        + "\". Replace it with these settings?")
+                           .withMessage("\"" + file.getFileName() + "\" already exists in \"" +
+                                        file.getParentDirectory().getFullPathName() +
+                                        "\". Replace it with these settings?")
                            .withButton("Replace")
                            .withButton("Cancel");
         // The first button reports 1, the last 0.
-        juce::AlertWindow::showAsync(options, [answer = std::move(answer)](int result) { answer(result == 1); });
+        juce::AlertWindow::showAsync(options, [answer = std::move(answer)](int result)
+                                     { answer(result == 1); });
     };
-    d.showError = [](const juce::String &title, const juce::String &message) {
+    d.showError = [](const juce::String &title, const juce::String &message)
+    {
         auto options = juce::MessageBoxOptions()
                            .withIconType(juce::MessageBoxIconType::WarningIcon)
                            .withTitle(title)
@@ -63,13 +68,15 @@ bool writeSettingsFile(const PluginEditor &editor, const juce::File &target)
     return target.replaceWithText(settingsTextOf(editor), false, false, "\r\n");
 }
 
-void saveSettingsTo(PluginEditor &editor, const juce::File &chosen, const SettingsFileDialogs &dialogs)
+void saveSettingsTo(PluginEditor &editor, const juce::File &chosen,
+                    const SettingsFileDialogs &dialogs)
 {
     if (chosen == juce::File())
         return;
     auto target = settingsFileFor(chosen);
 
-    auto write = [editorRef = EditorRef(&editor), target, showError = dialogs.showError] {
+    auto write = [editorRef = EditorRef(&editor), target, showError = dialogs.showError]
+    {
         if (editorRef == nullptr)
             return;
         if (!writeSettingsFile(*editorRef, target) && showError)
@@ -83,10 +90,12 @@ void saveSettingsTo(PluginEditor &editor, const juce::File &chosen, const Settin
     {
         if (!dialogs.confirmReplace)
             return;
-        dialogs.confirmReplace(target, [write](bool replace) {
-            if (replace)
-                write();
-        });
+        dialogs.confirmReplace(target,
+                               [write](bool replace)
+                               {
+                                   if (replace)
+                                       write();
+                               });
         return;
     }
     write();
@@ -105,19 +114,23 @@ void loadSettingsFrom(PluginEditor &editor, const juce::File &chosen)
 void saveSettingsWithChooser(PluginEditor &editor)
 {
     editor.fileChooser = makeChooser("Save module settings");
-    editor.fileChooser->launchAsync(kSaveFlags, [editorRef = EditorRef(&editor)](const juce::FileChooser &fc) {
-        if (editorRef != nullptr)
-            saveSettingsTo(*editorRef, fc.getResult());
-    });
+    editor.fileChooser->launchAsync(kSaveFlags,
+                                    [editorRef = EditorRef(&editor)](const juce::FileChooser &fc)
+                                    {
+                                        if (editorRef != nullptr)
+                                            saveSettingsTo(*editorRef, fc.getResult());
+                                    });
 }
 
 void loadSettingsWithChooser(PluginEditor &editor)
 {
     editor.fileChooser = makeChooser("Load module settings");
-    editor.fileChooser->launchAsync(kOpenFlags, [editorRef = EditorRef(&editor)](const juce::FileChooser &fc) {
-        if (editorRef != nullptr)
-            loadSettingsFrom(*editorRef, fc.getResult());
-    });
+    editor.fileChooser->launchAsync(kOpenFlags,
+                                    [editorRef = EditorRef(&editor)](const juce::FileChooser &fc)
+                                    {
+                                        if (editorRef != nullptr)
+                                            loadSettingsFrom(*editorRef, fc.getResult());
+                                    });
 }
 
 } // namespace kestrivale::drevani::ui

@@ -14,7 +14,10 @@ struct PluginEditor;
 // Right button (32) or Ctrl (2); a plain, Shift or (on macOS) Command click
 // opens nothing. On Linux JUCE's Command is the Ctrl flag, so a Command
 // click opens the menu there too.
-inline bool opensSettingsMenu(const juce::ModifierKeys &mods) { return (mods.getRawFlags() & 34) != 0; }
+inline bool opensSettingsMenu(const juce::ModifierKeys &mods)
+{
+    return (mods.getRawFlags() & 34) != 0;
+}
 
 // Opens the settings menu when the release asks for it and there is an
 // editor; true when it did.

@@ -16,13 +16,17 @@ using EditorRef = juce::Component::SafePointer<PluginEditor>;
 // The row's action runs `op` on the editor while it still exists.
 template <typename Op> std::function<void()> onEditor(PluginEditor &editor, Op op)
 {
-    return [editorRef = EditorRef(&editor), op] {
+    return [editorRef = EditorRef(&editor), op]
+    {
         if (auto *e = editorRef.getComponent())
             op(*e);
     };
 }
 
-int roundHalfAway(float v) { return static_cast<int>(std::round(v)); }
+int roundHalfAway(float v)
+{
+    return static_cast<int>(std::round(v));
+}
 } // namespace
 
 std::string zoomRowText(int percent)
@@ -35,7 +39,8 @@ std::string zoomRowText(int percent)
 
 std::string screenSizeRowText(int n)
 {
-    return std::to_string(n) + (n == 1 ? " title height" : " title heights") + (n == 2 ? "  (default)" : "");
+    return std::to_string(n) + (n == 1 ? " title height" : " title heights") +
+           (n == 2 ? "  (default)" : "");
 }
 
 MenuModel buildSettingsMenu(PluginEditor &editor)
@@ -52,16 +57,17 @@ MenuModel buildSettingsMenu(PluginEditor &editor)
     // Ticks tolerate the small differences a stored percentage leaves
     // (zoom 1.01 still counts as 100 %).
     const float zoom = editor.zoomFactor;
-    m.push_back(menuItem("Reset to 100%  (" + std::to_string(PluginEditor::kEditorBaseWidth) + " x "
-                             + std::to_string(PluginEditor::kEditorBaseHeight) + ")",
+    m.push_back(menuItem("Reset to 100%  (" + std::to_string(PluginEditor::kEditorBaseWidth) +
+                             " x " + std::to_string(PluginEditor::kEditorBaseHeight) + ")",
                          std::fabs(zoom - 1.0f) < 0.02f,
                          onEditor(editor, [](PluginEditor &e) { e.setZoomFactor(1.0f); })));
     m.push_back(menuSeparator());
     for (int n : kZoomSteps)
     {
         auto zoomTo = static_cast<float>(n) * 0.01f;
-        m.push_back(menuItem(zoomRowText(n), std::fabs(zoom * 100.f - static_cast<float>(n)) < 2.0f,
-                             onEditor(editor, [zoomTo](PluginEditor &e) { e.setZoomFactor(zoomTo); })));
+        m.push_back(
+            menuItem(zoomRowText(n), std::fabs(zoom * 100.f - static_cast<float>(n)) < 2.0f,
+                     onEditor(editor, [zoomTo](PluginEditor &e) { e.setZoomFactor(zoomTo); })));
     }
     m.push_back(menuSeparator());
 

@@ -56,7 +56,8 @@ juce::String settingsTextFromPatch(const Patch &patch)
 {
     // Written by hand in the JSON writer's one-line form: ", " between
     // members, ": " after keys, nothing inside the braces.
-    std::string out = R"({"kestrivale": "module-settings", "type": "reverbEffect", "version": 1, "params": {)";
+    std::string out =
+        R"({"kestrivale": "module-settings", "type": "reverbEffect", "version": 1, "params": {)";
     bool first = true;
     for (const auto &k : kSettingsKeys)
     {
@@ -76,7 +77,8 @@ juce::String settingsTextFromPatch(const Patch &patch)
     return juce::String::fromUTF8(out.c_str(), static_cast<int>(out.size()));
 }
 
-std::optional<std::vector<SettingsEdit>> readSettingsText(const juce::String &text, const Patch &patch)
+std::optional<std::vector<SettingsEdit>> readSettingsText(const juce::String &text,
+                                                          const Patch &patch)
 {
     if (!isSafeForJsonParser(text))
         return std::nullopt;
@@ -109,7 +111,10 @@ std::optional<std::vector<SettingsEdit>> readSettingsText(const juce::String &te
     return edits;
 }
 
-juce::String settingsTextOf(const PluginEditor &editor) { return settingsTextFromPatch(editor.patch); }
+juce::String settingsTextOf(const PluginEditor &editor)
+{
+    return settingsTextFromPatch(editor.patch);
+}
 
 bool applySettingsText(PluginEditor &editor, const juce::String &text)
 {

@@ -31,7 +31,8 @@ struct SettingsKey
 
 // In node order (mix first, amplitude last): the order they are written in
 // and applied in.
-inline constexpr auto kSettingsKeys = [] {
+inline constexpr auto kSettingsKeys = []
+{
     std::array<SettingsKey, kParamCount> keys{};
     for (size_t i = 0; i < kParamCount; ++i)
         keys[i] = {kParamTable[i].key, kParamTable[i].id, holdsWholeNumbers(kParamTable[i].format)};
@@ -53,7 +54,8 @@ juce::String settingsTextFromPatch(const Patch &patch);
 // object, wrong "kestrivale" or "type", "params" not an object, or a text
 // the parser must not see). Keys that are missing, or whose value is not a
 // finite float, ask for no edit.
-std::optional<std::vector<SettingsEdit>> readSettingsText(const juce::String &text, const Patch &patch);
+std::optional<std::vector<SettingsEdit>> readSettingsText(const juce::String &text,
+                                                          const Patch &patch);
 
 // The editor's settings operations.
 juce::String settingsTextOf(const PluginEditor &editor);

@@ -69,8 +69,8 @@ std::optional<float> valueAtX(int x, int width, float min, float max)
     return min + p * (max - min);
 }
 
-float dragValue(float startValue, int anchorX, int anchorY, int x, int y, int width, float min, float max,
-                float scale)
+float dragValue(float startValue, int anchorX, int anchorY, int x, int y, int width, float min,
+                float max, float scale)
 {
     int w = width >= 2 ? width : 1;
     float d = static_cast<float>((x - anchorX) + (anchorY - y)) / static_cast<float>(w);

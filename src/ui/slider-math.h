@@ -40,8 +40,8 @@ std::optional<float> valueAtX(int x, int width, float min, float max);
 
 // Drag: right and up raise the value; one slider width covers the range at
 // scale 1. Not yet limited.
-float dragValue(float startValue, int anchorX, int anchorY, int x, int y, int width, float min, float max,
-                float scale);
+float dragValue(float startValue, int anchorX, int anchorY, int x, int y, int width, float min,
+                float max, float scale);
 
 // One wheel event moves by 1 % of the range times the fine scale, up for a
 // positive deltaY and down for a negative one. A zero or NaN deltaY (sideways

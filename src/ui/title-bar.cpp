@@ -15,7 +15,10 @@ const juce::Colour kTitleTop{0xFF020407u};
 const juce::Colour kTitleBottom{0xEB080A0Du};
 const juce::String kTitleText{"Drevani Reverb"};
 
-float startHeight(float barHeight) { return std::max(0.86f * barHeight, 8.0f); }
+float startHeight(float barHeight)
+{
+    return std::max(0.86f * barHeight, 8.0f);
+}
 } // namespace
 
 float titleFontHeight(float barWidth, float barHeight, float textWidthAtStart)
@@ -27,7 +30,10 @@ float titleFontHeight(float barWidth, float barHeight, float textWidthAtStart)
     return tw > avail ? avail * fh / tw : fh;
 }
 
-void DrevaniTitleBar::mouseUp(const juce::MouseEvent &e) { openSettingsMenuOnRelease(e, editor); }
+void DrevaniTitleBar::mouseUp(const juce::MouseEvent &e)
+{
+    openSettingsMenuOnRelease(e, editor);
+}
 
 void DrevaniTitleBar::paint(juce::Graphics &g)
 {
@@ -52,7 +58,8 @@ void DrevaniTitleBar::paint(juce::Graphics &g)
         return;
     // The ink, not the font box, is centred: a monospaced font's box has
     // uneven room above and below the letters.
-    glyphs.draw(g, juce::AffineTransform::translation(w / 2.f - p.getCentreX(), h / 2.f - p.getCentreY()));
+    glyphs.draw(
+        g, juce::AffineTransform::translation(w / 2.f - p.getCentreX(), h / 2.f - p.getCentreY()));
 }
 
 } // namespace kestrivale::drevani::ui

@@ -22,23 +22,23 @@ using kestrivale::drevani::testhost::InputEventList;
 struct RecordingEngine
 {
     float output[2][8]{};
-    std::vector<float> consumed;           // every frame the "reverb" ran, in order
-    std::vector<std::size_t> blockStarts;  // consumed.size() at each block start
+    std::vector<float> consumed;          // every frame the "reverb" ran, in order
+    std::vector<std::size_t> blockStarts; // consumed.size() at each block start
     std::vector<std::size_t> eventsHandledAt;
     double state{0.0};
 
-    void runFrame(float const *const *inputs, uint32_t channelCount, uint32_t i, uint32_t slot)
+    void runFrame(const float *const *inputs, uint32_t channelCount, uint32_t i, uint32_t slot)
     {
-        float const left = channelCount > 0 && inputs[0] ? inputs[0][i] : 0.f;
-        float const right = channelCount > 1 && inputs[1] ? inputs[1][i] : left;
+        const float left = channelCount > 0 && inputs[0] ? inputs[0][i] : 0.f;
+        const float right = channelCount > 1 && inputs[1] ? inputs[1][i] : left;
         state = state * 0.5 + left + 0.25 * right;
         consumed.push_back(left);
         output[0][slot] = static_cast<float>(state);
         output[1][slot] = static_cast<float>(state + static_cast<double>(blockStarts.size()));
     }
 
-    void beginBlock(clap_output_events const *) { blockStarts.push_back(consumed.size()); }
-    void processFrames(float const *const *inputs, uint32_t channelCount, uint32_t first,
+    void beginBlock(const clap_output_events *) { blockStarts.push_back(consumed.size()); }
+    void processFrames(const float *const *inputs, uint32_t channelCount, uint32_t first,
                        uint32_t count)
     {
         for (uint32_t i = 0; i < count; ++i)
@@ -53,7 +53,8 @@ struct Rendered
     std::vector<float> left, right;
 };
 
-Rendered render(RecordingEngine &engine, std::vector<float> const &input, std::vector<uint32_t> const &calls)
+Rendered render(RecordingEngine &engine, const std::vector<float> &input,
+                const std::vector<uint32_t> &calls)
 {
     BlockFeeder feeder;
     InputEventList none;
@@ -63,11 +64,11 @@ Rendered render(RecordingEngine &engine, std::vector<float> const &input, std::v
     std::size_t pos = 0;
     for (std::size_t c = 0; pos < input.size(); ++c)
     {
-        uint32_t const n = std::min<uint32_t>(calls[c % calls.size()],
-                                              static_cast<uint32_t>(input.size() - pos));
-        float const *in[2]{input.data() + pos, input.data() + pos};
+        const uint32_t n =
+            std::min<uint32_t>(calls[c % calls.size()], static_cast<uint32_t>(input.size() - pos));
+        const float *in[2]{input.data() + pos, input.data() + pos};
         feeder.run(engine, none.clap(), nullptr, in, 2, r.left.data() + pos, r.right.data() + pos,
-                   n, [](clap_event_header const *) {});
+                   n, [](const clap_event_header *) {});
         pos += n;
     }
     return r;
@@ -95,17 +96,18 @@ std::vector<uint32_t> randomSizes(uint32_t seed)
 
 TEST(BlockFeeder, AnyCallSizeGivesTheOutputOfWholeBlocksAndRunsEachFrameOnce)
 {
-    auto const input = noise(20011);
+    const auto input = noise(20011);
     RecordingEngine reference;
-    auto const expected = render(reference, input, {64});
+    const auto expected = render(reference, input, {64});
     ASSERT_EQ(reference.consumed, input);
 
-    std::vector<std::vector<uint32_t>> const plans{
-        {1}, {7}, {8}, {17}, {100}, {512}, {2027}, {3, 0, 5, 0, 13}, randomSizes(1), randomSizes(2)};
-    for (auto const &plan : plans)
+    const std::vector<std::vector<uint32_t>> plans{
+        {1},           {7}, {8}, {17}, {100}, {512}, {2027}, {3, 0, 5, 0, 13}, randomSizes(1),
+        randomSizes(2)};
+    for (const auto &plan : plans)
     {
         RecordingEngine engine;
-        auto const got = render(engine, input, plan);
+        const auto got = render(engine, input, plan);
         EXPECT_EQ(got.left, expected.left) << "first call size " << plan[0];
         EXPECT_EQ(got.right, expected.right) << "first call size " << plan[0];
         EXPECT_EQ(engine.consumed, input) << "first call size " << plan[0];
@@ -122,51 +124,50 @@ TEST(BlockFeeder, EventsLandOnTheFirstBlockStartAtOrAfterTheirTime)
         std::vector<uint32_t> times;
         std::vector<std::size_t> handledAtFrame; // frames consumed when handled
     };
-    std::vector<Case> const cases{
+    const std::vector<Case> cases{
         {0, 64, {0, 3, 8, 63}, {0, 8, 8, 64}},
-        {0, 0, {0, 5}, {0, 0}},            // a zero-frame call still takes every event
-        {0, 10, {9, 20}, {10, 10}},        // after the last block start: at the end
+        {0, 0, {0, 5}, {0, 0}},        // a zero-frame call still takes every event
+        {0, 10, {9, 20}, {10, 10}},    // after the last block start: at the end
         {5, 16, {0, 2, 3}, {8, 8, 8}}, // the grid continues from the earlier call
     };
-    for (auto const &c : cases)
+    for (const auto &c : cases)
     {
         RecordingEngine engine;
         BlockFeeder feeder;
-        auto const input = noise(c.leadIn + c.frames);
+        const auto input = noise(c.leadIn + c.frames);
         std::vector<float> out(input.size() + 1);
         InputEventList none, events;
         for (auto t : c.times)
             events.addParamValue(t, 500, 0.5);
-        float const *lead[1]{input.data()};
+        const float *lead[1]{input.data()};
         feeder.run(engine, none.clap(), nullptr, lead, 1, out.data(), out.data(), c.leadIn,
-                   [](clap_event_header const *) {});
-        float const *in[1]{input.data() + c.leadIn};
+                   [](const clap_event_header *) {});
+        const float *in[1]{input.data() + c.leadIn};
         feeder.run(engine, events.clap(), nullptr, in, 1, out.data(), out.data(), c.frames,
-                   [&](clap_event_header const *) {
-                       engine.eventsHandledAt.push_back(engine.consumed.size());
-                   });
+                   [&](const clap_event_header *)
+                   { engine.eventsHandledAt.push_back(engine.consumed.size()); });
         EXPECT_EQ(engine.eventsHandledAt, c.handledAtFrame) << "lead-in " << c.leadIn;
     }
 }
 
 TEST(BlockFeeder, MissingInputIsSilenceAndMonoFeedsBothSides)
 {
-    auto const input = noise(16);
+    const auto input = noise(16);
     RecordingEngine none, nullChannel, mono;
     BlockFeeder a, b, c;
     InputEventList events;
     std::vector<float> l(16), r(16);
     a.run(none, events.clap(), nullptr, nullptr, 0, l.data(), r.data(), 16,
-          [](clap_event_header const *) {});
-    float const *missing[2]{nullptr, nullptr};
+          [](const clap_event_header *) {});
+    const float *missing[2]{nullptr, nullptr};
     b.run(nullChannel, events.clap(), nullptr, missing, 2, l.data(), r.data(), 16,
-          [](clap_event_header const *) {});
+          [](const clap_event_header *) {});
     EXPECT_EQ(none.consumed, std::vector<float>(16, 0.f));
     EXPECT_EQ(nullChannel.consumed, std::vector<float>(16, 0.f));
 
-    float const *one[1]{input.data()};
+    const float *one[1]{input.data()};
     c.run(mono, events.clap(), nullptr, one, 1, l.data(), r.data(), 16,
-          [](clap_event_header const *) {});
+          [](const clap_event_header *) {});
     EXPECT_EQ(mono.consumed, input);
 }
 

@@ -19,7 +19,7 @@ namespace
 using EntryTest = PluginTest;
 
 // "1.0.0.1a2b3c4": three dot-separated numbers, a dot, lower-case letters and digits.
-bool isVersionWithHash(std::string const &v)
+bool isVersionWithHash(const std::string &v)
 {
     std::size_t pos = 0;
     for (int part = 0; part < 3; ++part)
@@ -34,7 +34,8 @@ bool isVersionWithHash(std::string const &v)
     if (pos >= v.size())
         return false;
     for (; pos < v.size(); ++pos)
-        if (!std::isdigit(static_cast<unsigned char>(v[pos])) && !std::islower(static_cast<unsigned char>(v[pos])))
+        if (!std::isdigit(static_cast<unsigned char>(v[pos])) &&
+            !std::islower(static_cast<unsigned char>(v[pos])))
             return false;
     return true;
 }
@@ -42,12 +43,12 @@ bool isVersionWithHash(std::string const &v)
 TEST_F(EntryTest, OffersOnePluginWithItsDescriptor)
 {
     EXPECT_TRUE(module->entry().init("/any/path"));
-    auto const *factory = module->pluginFactory();
+    const auto *factory = module->pluginFactory();
     ASSERT_TRUE(factory);
     EXPECT_EQ(factory->get_plugin_count(factory), 1u);
     EXPECT_EQ(factory->get_plugin_descriptor(factory, 1), nullptr);
 
-    auto const *d = factory->get_plugin_descriptor(factory, 0);
+    const auto *d = factory->get_plugin_descriptor(factory, 0);
     ASSERT_TRUE(d);
     EXPECT_EQ(d, factory->get_plugin_descriptor(factory, 0));
     EXPECT_EQ(d->clap_version.major, 1u);
@@ -59,25 +60,26 @@ TEST_F(EntryTest, OffersOnePluginWithItsDescriptor)
     EXPECT_TRUE(d->url && std::strlen(d->url) > 0);
     EXPECT_STREQ(d->manual_url, "");
     EXPECT_STREQ(d->support_url, "");
-    EXPECT_STREQ(d->description, "Drevani Reverb \xE2\x80\x94 stereo diffusion reverb from kestdsp.");
+    EXPECT_STREQ(d->description,
+                 "Drevani Reverb \xE2\x80\x94 stereo diffusion reverb from kestdsp.");
     // Three numbers and the sources' short commit hash, from the build.
     EXPECT_TRUE(isVersionWithHash(d->version)) << d->version;
 
     std::vector<std::string> features;
-    for (auto const *f = d->features; *f; ++f)
+    for (const auto *f = d->features; *f; ++f)
         features.emplace_back(*f);
-    EXPECT_EQ(features,
-              (std::vector<std::string>{"audio-effect", "stereo", "reverb", "Free and Open Source"}));
+    EXPECT_EQ(features, (std::vector<std::string>{"audio-effect", "stereo", "reverb",
+                                                  "Free and Open Source"}));
 }
 
 TEST_F(EntryTest, AnswersExactlyTheThreeFactoryIds)
 {
     struct Case
     {
-        char const *id;
+        const char *id;
         bool known;
     };
-    for (auto const &c : std::vector<Case>{{"clap.plugin-factory", true},
+    for (const auto &c : std::vector<Case>{{"clap.plugin-factory", true},
                                            {"clap.plugin-factory-info-as-auv2.draft0", true},
                                            {"clap.plugin-factory-info-as-vst3/0", true},
                                            {"clap.plugin-factory ", false},
@@ -89,8 +91,8 @@ TEST_F(EntryTest, AnswersExactlyTheThreeFactoryIds)
 
 TEST_F(EntryTest, InformationFactoriesForTheWrappers)
 {
-    auto const *auv2 =
-        static_cast<clap_plugin_factory_as_auv2 const *>(module->factory(CLAP_PLUGIN_FACTORY_INFO_AUV2));
+    const auto *auv2 = static_cast<const clap_plugin_factory_as_auv2 *>(
+        module->factory(CLAP_PLUGIN_FACTORY_INFO_AUV2));
     ASSERT_TRUE(auv2);
     EXPECT_STREQ(auv2->manufacturer_code, "KtVl");
     EXPECT_STREQ(auv2->manufacturer_name, "Kestrivale");
@@ -102,8 +104,8 @@ TEST_F(EntryTest, InformationFactoriesForTheWrappers)
     EXPECT_FALSE(auv2->get_auv2_info(auv2, 1, &untouched));
     EXPECT_STREQ(untouched.au_type, "");
 
-    auto const *vst3 =
-        static_cast<clap_plugin_factory_as_vst3 const *>(module->factory(CLAP_PLUGIN_FACTORY_INFO_VST3));
+    const auto *vst3 = static_cast<const clap_plugin_factory_as_vst3 *>(
+        module->factory(CLAP_PLUGIN_FACTORY_INFO_VST3));
     ASSERT_TRUE(vst3);
     EXPECT_STREQ(vst3->vendor, "Kestrivale");
     EXPECT_TRUE(vst3->vendor_url && std::strlen(vst3->vendor_url) > 0);
@@ -115,8 +117,8 @@ TEST_F(EntryTest, InformationFactoriesForTheWrappers)
 TEST_F(EntryTest, CreatesOnlyForTheExactId)
 {
     Host host;
-    auto const *factory = module->pluginFactory();
-    for (char const *id : {"org.kestrivale.drevani-reverb ", "ORG.KESTRIVALE.DREVANI-REVERB",
+    const auto *factory = module->pluginFactory();
+    for (const char *id : {"org.kestrivale.drevani-reverb ", "ORG.KESTRIVALE.DREVANI-REVERB",
                            "org.kestrivale.drevani", "org.kestrivale.drevani-reverb\ttrailing", ""})
         EXPECT_EQ(factory->create_plugin(factory, host.clap(), id), nullptr) << '"' << id << '"';
     EXPECT_EQ(factory->create_plugin(factory, host.clap(), nullptr), nullptr);

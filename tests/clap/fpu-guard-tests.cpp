@@ -22,9 +22,18 @@ using sst::plugininfra::cpufeatures::FPUStateGuard;
     return v;
 }
 
-[[gnu::noinline]] float subnormalProduct() { return opaque(1e-30f) * opaque(1e-10f); } // 1e-40
-[[gnu::noinline]] float subnormalInputTimesOne() { return opaque(1e-40f) * opaque(1.f); }
-[[gnu::noinline]] float oneThird() { return opaque(1.f) / opaque(3.f); }
+[[gnu::noinline]] float subnormalProduct()
+{
+    return opaque(1e-30f) * opaque(1e-10f);
+} // 1e-40
+[[gnu::noinline]] float subnormalInputTimesOne()
+{
+    return opaque(1e-40f) * opaque(1.f);
+}
+[[gnu::noinline]] float oneThird()
+{
+    return opaque(1.f) / opaque(3.f);
+}
 
 // Restores the rounding mode a test changed, whatever happens in it.
 struct RoundingScope
@@ -50,7 +59,7 @@ TEST(FpuGuard, RoundsToNearestInsideAndRestoresTheCallersRounding)
     RoundingScope restore;
     // 1/3 in float rounds up to nearest, so rounding down tells the two apart.
     ASSERT_EQ(std::fesetround(FE_DOWNWARD), 0);
-    float const downward = oneThird();
+    const float downward = oneThird();
     {
         FPUStateGuard guard;
         EXPECT_EQ(std::fegetround(), FE_TONEAREST);
@@ -62,7 +71,7 @@ TEST(FpuGuard, RoundsToNearestInsideAndRestoresTheCallersRounding)
 
 TEST(FpuGuard, MasksTrapsInsideAndRestoresThem)
 {
-    int const saved = fegetexcept();
+    const int saved = fegetexcept();
     ASSERT_NE(feenableexcept(FE_DIVBYZERO | FE_INVALID), -1);
     {
         FPUStateGuard guard;

@@ -26,7 +26,7 @@ TEST_F(PluginObjectTest, AudioPortsAreOneStereoMainPortEachWay)
     Host host;
     auto plugin = create(host);
     ASSERT_TRUE(plugin->init());
-    auto const *ports = plugin->audioPorts();
+    const auto *ports = plugin->audioPorts();
     ASSERT_TRUE(ports);
     for (bool isInput : {true, false})
     {
@@ -45,13 +45,13 @@ TEST_F(PluginObjectTest, AudioPortsAreOneStereoMainPortEachWay)
 
         clap_audio_port_info untouched;
         std::memset(&untouched, 0x5A, sizeof(untouched));
-        auto const copy = untouched;
+        const auto copy = untouched;
         EXPECT_FALSE(ports->get(plugin->plugin(), 1, isInput, &untouched));
         EXPECT_EQ(std::memcmp(&untouched, &copy, sizeof(copy)), 0);
     }
 
-    auto const *activation = plugin->extension<clap_plugin_audio_ports_activation>(
-        CLAP_EXT_AUDIO_PORTS_ACTIVATION);
+    const auto *activation =
+        plugin->extension<clap_plugin_audio_ports_activation>(CLAP_EXT_AUDIO_PORTS_ACTIVATION);
     ASSERT_TRUE(activation);
     EXPECT_EQ(activation, plugin->extension<clap_plugin_audio_ports_activation>(
                               CLAP_EXT_AUDIO_PORTS_ACTIVATION_COMPAT));
@@ -63,16 +63,16 @@ TEST_F(PluginObjectTest, AudioPortsAreOneStereoMainPortEachWay)
 struct ParamExpectation
 {
     clap_id id;
-    char const *name;
-    char const *module;
+    const char *name;
+    const char *module;
     uint32_t flags;
     double min, max, def;
-    char const *defaultText;
+    const char *defaultText;
 };
 
 // Host order: group "Main" first, then the groups by name, ids ascending. The
 // plain numbers end in the unit separator, a blank, before their empty unit.
-std::vector<ParamExpectation> const expectedParams{
+const std::vector<ParamExpectation> expectedParams{
     {500, "Mix", "Main", 32, 0, 1, 0.43f, "43.00 %"},
     {510, "Amplitude", "Main", 32, 0, 1, 1.f, "1.000 "},
     {501, "Diffusion Size", "Diffusion", 32, 0, 1, 0.35f, "0.350 "},
@@ -91,13 +91,13 @@ TEST_F(PluginObjectTest, ElevenParametersInHostOrderWithValuesAndTexts)
     Host host;
     auto plugin = create(host);
     ASSERT_TRUE(plugin->init());
-    auto const infos = plugin->paramInfos();
+    const auto infos = plugin->paramInfos();
     ASSERT_EQ(infos.size(), expectedParams.size());
     std::vector<void *> cookies;
     for (std::size_t i = 0; i < infos.size(); ++i)
     {
-        auto const &got = infos[i];
-        auto const &want = expectedParams[i];
+        const auto &got = infos[i];
+        const auto &want = expectedParams[i];
         SCOPED_TRACE(want.name);
         EXPECT_EQ(got.id, want.id);
         EXPECT_STREQ(got.name, want.name);
@@ -112,7 +112,7 @@ TEST_F(PluginObjectTest, ElevenParametersInHostOrderWithValuesAndTexts)
         EXPECT_EQ(plugin->valueToText(want.id, want.def), want.defaultText);
 
         // What the host shows can be typed back, except the style's names.
-        auto const back = plugin->textToValue(want.id, want.defaultText);
+        const auto back = plugin->textToValue(want.id, want.defaultText);
         if (want.id == 508)
             EXPECT_FALSE(back);
         else
@@ -141,16 +141,16 @@ TEST_F(PluginObjectTest, ExtensionsOfferedAndWithheld)
     Host host;
     auto plugin = create(host);
     ASSERT_TRUE(plugin->init());
-    for (char const *id : {CLAP_EXT_AUDIO_PORTS, CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_TAIL})
+    for (const char *id : {CLAP_EXT_AUDIO_PORTS, CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_TAIL})
         EXPECT_TRUE(plugin->extension<void>(id)) << id;
-    for (char const *id : {CLAP_EXT_NOTE_PORTS, "clap.unknown"})
+    for (const char *id : {CLAP_EXT_NOTE_PORTS, "clap.unknown"})
         EXPECT_FALSE(plugin->extension<void>(id)) << id;
     // The editor and the host services its event loop rides on come together:
     // a build without the editor offers neither, so hosts never see a half-built one.
-    for (char const *id : {CLAP_EXT_GUI, CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_POSIX_FD_SUPPORT})
+    for (const char *id : {CLAP_EXT_GUI, CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_POSIX_FD_SUPPORT})
         EXPECT_EQ(plugin->extension<void>(id) != nullptr, DREVANI_WITH_EDITOR != 0) << id;
 
-    auto const *vst3 = plugin->extension<clap_plugin_as_vst3>(CLAP_PLUGIN_AS_VST3);
+    const auto *vst3 = plugin->extension<clap_plugin_as_vst3>(CLAP_PLUGIN_AS_VST3);
     ASSERT_TRUE(vst3);
     EXPECT_EQ(vst3, plugin->extension<clap_plugin_as_vst3>(CLAP_PLUGIN_AS_VST3));
     EXPECT_EQ(vst3->getNumMIDIChannels(plugin->plugin(), 0), 16u);
@@ -168,7 +168,7 @@ TEST_F(PluginObjectTest, HostWithoutExtensionsCanCreateInitialiseAndRun)
     InputEventList in;
     in.addParamValue(0, 500, 0.9);
     OutputEventList out;
-    auto const r = plugin->process(buffers, 64, in, out);
+    const auto r = plugin->process(buffers, 64, in, out);
     EXPECT_NE(r.status, CLAP_PROCESS_ERROR);
     EXPECT_TRUE(r.faults.empty()) << r.faults.front();
     EXPECT_TRUE(plugin->saveState());
@@ -181,7 +181,7 @@ TEST_F(PluginObjectTest, OutOfOrderCallsAreReportedAndRefused)
 {
     Host host;
     auto plugin = create(host);
-    auto const *p = plugin->plugin();
+    const auto *p = plugin->plugin();
 
     // Reported on standard error: the host's log may not be asked for before init.
     EXPECT_FALSE(p->activate(p, 48000.0, 1, 512)) << "before init";
@@ -220,7 +220,7 @@ TEST_F(PluginObjectTest, WrongThreadIsReportedButCarriedOut)
     Host host;
     auto plugin = activated(host);
     ASSERT_TRUE(plugin);
-    auto const *params = plugin->params();
+    const auto *params = plugin->params();
     uint32_t count = 0;
     host.calls().clear();
     host.audioThread().run([&] { count = params->count(plugin->plugin()); });
@@ -235,10 +235,12 @@ TEST_F(PluginObjectTest, WrongThreadIsReportedButCarriedOut)
     OutputEventList out;
     host.calls().clear();
     clap_process_status status = CLAP_PROCESS_ERROR;
-    runOnOtherThread([&] {
-        auto proc = processCall(buffers, 32, in, out);
-        status = plugin->plugin()->process(plugin->plugin(), &proc);
-    });
+    runOnOtherThread(
+        [&]
+        {
+            auto proc = processCall(buffers, 32, in, out);
+            status = plugin->plugin()->process(plugin->plugin(), &proc);
+        });
     EXPECT_NE(status, CLAP_PROCESS_ERROR);
     EXPECT_TRUE(host.calls().anyLogContains(CLAP_LOG_HOST_MISBEHAVING, "audio thread"))
         << host.calls().describeLogs();
@@ -247,24 +249,30 @@ TEST_F(PluginObjectTest, WrongThreadIsReportedButCarriedOut)
 TEST_F(PluginObjectTest, EachKindOfMisbehaviourIsReportedOncePerInstance)
 {
     Host host;
-    auto processOffThread = [&](PluginInstance &plugin, int calls) {
+    auto processOffThread = [&](PluginInstance &plugin, int calls)
+    {
         ProcessBuffers buffers(32);
         InputEventList in;
         OutputEventList out;
-        runOnOtherThread([&] {
-            auto proc = processCall(buffers, 32, in, out);
-            for (int i = 0; i < calls; ++i)
+        runOnOtherThread(
+            [&]
             {
-                out.clear();
-                plugin.plugin()->process(plugin.plugin(), &proc);
-            }
-        });
+                auto proc = processCall(buffers, 32, in, out);
+                for (int i = 0; i < calls; ++i)
+                {
+                    out.clear();
+                    plugin.plugin()->process(plugin.plugin(), &proc);
+                }
+            });
     };
-    auto linesWith = [&](std::string const &text) {
+    auto linesWith = [&](const std::string &text)
+    {
         auto lines = host.calls().logLines();
-        return std::count_if(lines.begin(), lines.end(), [&](auto const &l) {
-            return l.severity == CLAP_LOG_HOST_MISBEHAVING && l.message.find(text) != std::string::npos;
-        });
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](auto const &l) {
+                                 return l.severity == CLAP_LOG_HOST_MISBEHAVING &&
+                                        l.message.find(text) != std::string::npos;
+                             });
     };
     std::string const offThread{"clap_plugin.process() on the wrong thread"};
     std::string const countOffThread{"clap_plugin_params.count() on the wrong thread"};
@@ -290,7 +298,8 @@ TEST_F(PluginObjectTest, EachKindOfMisbehaviourIsReportedOncePerInstance)
     other->setDispatch(Dispatch::Inline);
     otherHost.calls().clear();
     processOffThread(*other, 3);
-    EXPECT_EQ(otherHost.calls().countLogs(CLAP_LOG_HOST_MISBEHAVING), 1u) << otherHost.calls().describeLogs();
+    EXPECT_EQ(otherHost.calls().countLogs(CLAP_LOG_HOST_MISBEHAVING), 1u)
+        << otherHost.calls().describeLogs();
 
     // Going away, each instance says how often each kind recurred, in one line.
     host.calls().clear();
@@ -321,7 +330,7 @@ TEST_F(PluginObjectTest, TailBeforeActivationIsReportedAndAnswered)
     Host host;
     auto plugin = create(host);
     ASSERT_TRUE(plugin->init());
-    auto const tail = plugin->tail();
+    const auto tail = plugin->tail();
     ASSERT_TRUE(tail);
     EXPECT_TRUE(host.calls().anyLogContains(CLAP_LOG_HOST_MISBEHAVING, "clap_plugin_tail.get()"));
 }
@@ -386,8 +395,8 @@ TEST_F(PluginObjectTest, FifthInstanceFailsToInitialiseUntilOneIsGone)
 TEST_F(PluginObjectTest, PartialHostExtensionsAreReportedNeverCalled)
 {
     HostOptions options;
-    options.partialExtensions = {CLAP_EXT_PARAMS, CLAP_EXT_THREAD_CHECK, CLAP_EXT_GUI,
-                                 CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_STATE, CLAP_EXT_TAIL,
+    options.partialExtensions = {CLAP_EXT_PARAMS,          CLAP_EXT_THREAD_CHECK, CLAP_EXT_GUI,
+                                 CLAP_EXT_TIMER_SUPPORT,   CLAP_EXT_STATE,        CLAP_EXT_TAIL,
                                  CLAP_EXT_POSIX_FD_SUPPORT};
     options.nullHostCallbacks = true;
     Host host(options);
@@ -400,7 +409,7 @@ TEST_F(PluginObjectTest, PartialHostExtensionsAreReportedNeverCalled)
     in.addParamValue(0, 509, 1234);
     OutputEventList out;
     EXPECT_TRUE(plugin->process(buffers, 256, in, out).faults.empty());
-    auto const saved = plugin->saveState();
+    const auto saved = plugin->saveState();
     ASSERT_TRUE(saved);
     EXPECT_TRUE(plugin->loadState(*saved));
     EXPECT_TRUE(plugin->flushParams(in, out).empty());

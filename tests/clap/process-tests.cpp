@@ -28,19 +28,23 @@ std::vector<float> noise(std::size_t frames, uint32_t seed, float level = 0.5f)
     return v;
 }
 
-std::string firstFault(RenderResult const &r) { return r.faults.empty() ? "" : r.faults.front(); }
+std::string firstFault(const RenderResult &r)
+{
+    return r.faults.empty() ? "" : r.faults.front();
+}
 
-bool anyNonZero(std::vector<float> const &v)
+bool anyNonZero(const std::vector<float> &v)
 {
     return std::any_of(v.begin(), v.end(), [](float x) { return x != 0.f; });
 }
 
 TEST_F(ProcessTest, EveryRateAndCallSizeGivesCleanOutput)
 {
-    std::vector<double> const rates{8000, 11025, 44100, 48000, 96000, 192000, 384000, 768000, 1234.5678};
-    auto const left = noise(12000, 1), right = noise(12000, 2);
-    std::vector<TimedParamValue> const automation{{0, 500, 0.8}, {777, 504, 0.9}, {3001, 506, 0.2},
-                                                  {5000, 508, 1}, {7003, 509, 99}};
+    const std::vector<double> rates{8000,   11025,  44100,  48000,    96000,
+                                    192000, 384000, 768000, 1234.5678};
+    const auto left = noise(12000, 1), right = noise(12000, 2);
+    const std::vector<TimedParamValue> automation{
+        {0, 500, 0.8}, {777, 504, 0.9}, {3001, 506, 0.2}, {5000, 508, 1}, {7003, 509, 99}};
     for (double rate : rates)
     {
         for (auto plan : {BlockPlan::sequence({1, 7, 8, 17, 64, 100, 512, 2027, 0}),
@@ -49,7 +53,7 @@ TEST_F(ProcessTest, EveryRateAndCallSizeGivesCleanOutput)
             Host host;
             auto plugin = activated(host, rate);
             ASSERT_TRUE(plugin);
-            auto const r = renderOffline(*plugin, left, right, plan, automation, 6000);
+            const auto r = renderOffline(*plugin, left, right, plan, automation, 6000);
             EXPECT_TRUE(r.faults.empty()) << rate << " Hz: " << firstFault(r);
             EXPECT_EQ(std::count(r.statuses.begin(), r.statuses.end(), CLAP_PROCESS_ERROR), 0)
                 << rate << " Hz";
@@ -67,7 +71,7 @@ TEST_F(ProcessTest, ZeroFrameCallsTakeTheirEventsAndWriteNothing)
     InputEventList in;
     in.addParamValue(0, 500, 0.9);
     OutputEventList out;
-    auto const r = plugin->process(buffers, 0, in, out);
+    const auto r = plugin->process(buffers, 0, in, out);
     EXPECT_TRUE(r.status == CLAP_PROCESS_CONTINUE || r.status == CLAP_PROCESS_SLEEP);
     EXPECT_TRUE(r.faults.empty()) << r.faults.front();
 
@@ -164,11 +168,11 @@ TEST_F(ProcessTest, SleepsAndReportsNoTailOnceTheReverbIsQuiet)
     ASSERT_TRUE(plugin);
     std::vector<float> impulse(4800, 0.f);
     impulse[0] = 1.f;
-    auto const ringing = renderOffline(*plugin, impulse, impulse, BlockPlan::fixed(480));
+    const auto ringing = renderOffline(*plugin, impulse, impulse, BlockPlan::fixed(480));
     EXPECT_EQ(ringing.statuses.back(), CLAP_PROCESS_CONTINUE);
     EXPECT_EQ(plugin->tail().value_or(0), UINT32_MAX);
 
-    auto const quiet = renderOffline(*plugin, {}, {}, BlockPlan::fixed(480), {}, 48000 * 30, true);
+    const auto quiet = renderOffline(*plugin, {}, {}, BlockPlan::fixed(480), {}, 48000 * 30, true);
     EXPECT_TRUE(quiet.faults.empty()) << firstFault(quiet);
     ASSERT_EQ(quiet.statuses.back(), CLAP_PROCESS_SLEEP);
     EXPECT_EQ(plugin->tail().value_or(1), 0u);
@@ -185,8 +189,9 @@ TEST_F(ProcessTest, SleepsAndReportsNoTailOnceTheReverbIsQuiet)
 // not used.
 TEST_F(ProcessTest, InputChannelCountsBeyondStereo)
 {
-    auto const signal = noise(2048, 9);
-    auto renderWith = [&](uint32_t inputChannels, bool duplicateToRight) {
+    const auto signal = noise(2048, 9);
+    auto renderWith = [&](uint32_t inputChannels, bool duplicateToRight)
+    {
         Host host;
         auto plugin = activated(host);
         EXPECT_TRUE(plugin && plugin->startProcessing());
@@ -200,7 +205,7 @@ TEST_F(ProcessTest, InputChannelCountsBeyondStereo)
         EXPECT_TRUE(r.faults.empty()) << (r.faults.empty() ? "" : r.faults.front());
         return std::vector<float>(buffers.output(1), buffers.output(1) + 2048);
     };
-    auto const stereo = renderWith(2, true);
+    const auto stereo = renderWith(2, true);
     EXPECT_EQ(renderWith(1, false), stereo);
     EXPECT_EQ(renderWith(4, true), stereo);
 }
@@ -222,11 +227,12 @@ TEST_F(ProcessTest, OutputDoesNotDependOnTheHostsCallSizes)
     }
     std::fill(left.begin() + burst, left.begin() + onset, 0.f);
     std::fill(right.begin() + burst, right.begin() + onset, 0.f);
-    std::vector<TimedParamValue> const automation{
-        {0, 500, 0.7},      {1003, 501, 0.6},       {4099, 506, 0.3}, {9001, 504, 0.85},
-        {15007, 508, 1},    {onset + 3, 505, 0.2}, {onset + 811, 509, 12}};
+    const std::vector<TimedParamValue> automation{
+        {0, 500, 0.7},   {1003, 501, 0.6},      {4099, 506, 0.3},      {9001, 504, 0.85},
+        {15007, 508, 1}, {onset + 3, 505, 0.2}, {onset + 811, 509, 12}};
 
-    auto renderPlan = [&](BlockPlan plan) {
+    auto renderPlan = [&](BlockPlan plan)
+    {
         Host host;
         auto plugin = activated(host);
         EXPECT_TRUE(plugin);
@@ -234,18 +240,18 @@ TEST_F(ProcessTest, OutputDoesNotDependOnTheHostsCallSizes)
         EXPECT_TRUE(r.faults.empty()) << firstFault(r);
         return r;
     };
-    auto const reference = renderPlan(BlockPlan::fixed(64));
+    const auto reference = renderPlan(BlockPlan::fixed(64));
     for (auto plan : {BlockPlan::fixed(1), BlockPlan::fixed(7), BlockPlan::fixed(100),
                       BlockPlan::random(11), BlockPlan::sequence({3, 0, 500, 13, 8, 2027})})
     {
-        auto const got = renderPlan(plan);
+        const auto got = renderPlan(plan);
         ASSERT_EQ(got.left.size(), reference.left.size());
         std::size_t firstDiff = 0;
         while (firstDiff < got.left.size() && got.left[firstDiff] == reference.left[firstDiff] &&
                got.right[firstDiff] == reference.right[firstDiff])
             ++firstDiff;
-        EXPECT_EQ(firstDiff, got.left.size()) << "first differing frame, call sizes starting with "
-                                              << got.blockSizes.front();
+        EXPECT_EQ(firstDiff, got.left.size())
+            << "first differing frame, call sizes starting with " << got.blockSizes.front();
     }
 }
 

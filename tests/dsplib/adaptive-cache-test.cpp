@@ -20,10 +20,10 @@ Exponential makeCurve(double shape)
     return c;
 }
 
-std::vector<double> xs(std::vector<Point> const& points)
+std::vector<double> xs(const std::vector<Point> &points)
 {
     std::vector<double> out;
-    for (auto const& p : points)
+    for (const auto &p : points)
         out.push_back(p.x);
     return out;
 }
@@ -42,7 +42,7 @@ TEST(AdaptiveCache, IdentityKeepsOnlyTheEnds)
 TEST(AdaptiveCache, CurveSamplesSeventeenKeepsFive)
 {
     auto curve = makeCurve(0.5);
-    auto const fn = [&curve](double x) { return curve.get(x); };
+    const auto fn = [&curve](double x) { return curve.get(x); };
 
     Cache sampled;
     sampled.points = {{0, fn(0)}, {1, fn(1)}};
@@ -51,28 +51,28 @@ TEST(AdaptiveCache, CurveSamplesSeventeenKeepsFive)
 
     curve.cacheValues(0.01);
     EXPECT_EQ(xs(curve.cache.points), (std::vector<double>{0, 0.1875, 0.4375, 0.6875, 1}));
-    for (auto const& p : curve.cache.points)
+    for (const auto &p : curve.cache.points)
         EXPECT_EQ(p.y, curve.get(p.x));
 }
 
 TEST(AdaptiveCache, SimplifyKeepsOnlyWhatBends)
 {
-    std::vector<Point> const line{{0, 0}, {1, 2}, {2, 4}, {3, 6}};
+    const std::vector<Point> line{{0, 0}, {1, 2}, {2, 4}, {3, 6}};
     EXPECT_EQ(xs(Cache::simplifyRecursive(line, 0.01)), (std::vector<double>{0, 3}));
     EXPECT_EQ(xs(Cache::simplifyRecursive({{5, 1}}, 0.01)), (std::vector<double>{5}));
     EXPECT_TRUE(Cache::simplifyRecursive({}, 0.01).empty());
-    std::vector<Point> const corner{{0, 0}, {1, 0}, {2, 1}, {3, 2}};
+    const std::vector<Point> corner{{0, 0}, {1, 0}, {2, 1}, {3, 2}};
     EXPECT_EQ(xs(Cache::simplifyRecursive(corner, 0.01)), (std::vector<double>{0, 1, 3}));
 }
 
 // A tolerance that can never be met must still end, with a bounded cache.
 TEST(AdaptiveCache, UnmeetableTolerancesTerminate)
 {
-    std::vector<Point> const same{{1, 1}, {1, 1}, {1, 1}};
+    const std::vector<Point> same{{1, 1}, {1, 1}, {1, 1}};
     EXPECT_EQ(Cache::simplifyRecursive(same, -1).size(), 2u);
-    std::vector<Point> const line{{0, 0}, {1, 1}, {2, 2}};
+    const std::vector<Point> line{{0, 0}, {1, 1}, {2, 2}};
     EXPECT_EQ(Cache::simplifyRecursive(line, -1).size(), 2u);
-    std::vector<Point> const bent{{0, 0}, {1, 1e-12}, {2, 0}};
+    const std::vector<Point> bent{{0, 0}, {1, 1e-12}, {2, 0}};
     EXPECT_EQ(Cache::simplifyRecursive(bent, -1).size(), 3u);
 
     auto curve = makeCurve(0.5);
@@ -95,14 +95,14 @@ TEST(AdaptiveCache, LookupInterpolatesAndHoldsEnds)
     {
         double x, y;
     } const cases[] = {{-1, 0}, {0, 0}, {0.25, 0.5}, {1, 2}, {5, 2}};
-    for (auto const& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(curve.getCached(c.x), c.y) << c.x;
     EXPECT_TRUE(std::isnan(curve.getCached(std::nan(""))));
 }
 
 TEST(AdaptiveCache, EmptyCachesComputeDirectly)
 {
-    auto const curve = makeCurve(0.5);
+    const auto curve = makeCurve(0.5);
     EXPECT_EQ(curve.getCached(0.5), curve.get(0.5));
     EXPECT_EQ(curve.getCachedInv(0.617067870963), curve.getInv(0.617067870963, 1e-8, 100));
     EXPECT_TRUE(std::isnan(Cache{}.lookup(0.5)));
@@ -112,7 +112,7 @@ TEST(AdaptiveCache, InvertedCacheIsSeparate)
 {
     auto curve = makeCurve(0.5);
     curve.cacheValues(0.001);
-    auto const forward = curve.cache.points;
+    const auto forward = curve.cache.points;
     curve.cacheValuesInverted(0.001);
     EXPECT_EQ(xs(curve.cache.points), xs(forward));
     for (double y : {0.1, 0.3, 0.617067870963, 0.9})

@@ -13,16 +13,17 @@ TEST(Character, ClassesAreAsciiOnly)
 {
     for (int i = 0; i < 256; ++i)
     {
-        char const c = static_cast<char>(i);
-        bool const digit = i >= '0' && i <= '9';
-        bool const upper = i >= 'A' && i <= 'Z';
-        bool const lower = i >= 'a' && i <= 'z';
+        const char c = static_cast<char>(i);
+        const bool digit = i >= '0' && i <= '9';
+        const bool upper = i >= 'A' && i <= 'Z';
+        const bool lower = i >= 'a' && i <= 'z';
         EXPECT_EQ(isDigit(c), digit) << i;
         EXPECT_EQ(isUpper(c), upper) << i;
         EXPECT_EQ(isLower(c), lower) << i;
         EXPECT_EQ(isAlphabet(c), upper || lower) << i;
         EXPECT_EQ(isNumeric(c), digit || i == '+' || i == '-' || i == '.') << i;
-        EXPECT_EQ(isWhiteSpace(c), std::string(" \t\n\v\f\r").find(c) != std::string::npos && i != 0)
+        EXPECT_EQ(isWhiteSpace(c),
+                  std::string(" \t\n\v\f\r").find(c) != std::string::npos && i != 0)
             << i;
         EXPECT_EQ(isNewLine(c), i == '\r' || i == '\n') << i;
         EXPECT_EQ(toUpper(c), lower ? static_cast<char>(i - 32) : c) << i;

@@ -10,23 +10,21 @@ namespace
 {
 namespace helper = kestdsp::plugin::parameterprototype::parameterhelper;
 
-std::unordered_map<int, std::string> const styleNames{{0, "Parabol"}, {1, "FBM"}};
+const std::unordered_map<int, std::string> styleNames{{0, "Parabol"}, {1, "FBM"}};
 
 TEST(ChoiceText, TypedTextGivesKey)
 {
     struct Case
     {
-        char const* text;
+        const char *text;
         int key;
     } const cases[] = {
-        {"1", 1},     {"  1", 1},   {"1x", 1},
-        {"7", 0},     // a number that is no key
-        {"fb", 1},    {"F", 1},     {"FBM", 1},   {"fbm", 1},
-        {"parab", 0}, {"PARABOL", 0},
-        {"parabolic", 0}, // longer than the name: no match
+        {"1", 1},     {"  1", 1},         {"1x", 1},        {"7", 0}, // a number that is no key
+        {"fb", 1},    {"F", 1},           {"FBM", 1},       {"fbm", 1},
+        {"parab", 0}, {"PARABOL", 0},     {"parabolic", 0}, // longer than the name: no match
         {"x", 0},     {"99999999999", 0},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(helper::choiceStringToValue(styleNames, c.text), c.key) << c.text;
 }
 
@@ -42,16 +40,22 @@ TEST(ChoiceText, IsNumberReadsLeadingInt)
 {
     struct Case
     {
-        char const* text;
+        const char *text;
         bool isNumber;
         int value;
     } const cases[] = {
-        {"1", true, 1},   {" \t-5", true, -5}, {"+7", true, 7},  {"12abc", true, 12},
-        {"", false, 0},   {"abc", false, 0},   {"+-1", false, 0}, {"-", false, 0},
+        {"1", true, 1},
+        {" \t-5", true, -5},
+        {"+7", true, 7},
+        {"12abc", true, 12},
+        {"", false, 0},
+        {"abc", false, 0},
+        {"+-1", false, 0},
+        {"-", false, 0},
         // Beyond the int range: no number, and nothing thrown.
         {"99999999999", false, 0},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
     {
         int value = 0;
         EXPECT_EQ(helper::isNumber(c.text, &value), c.isNumber) << c.text;

@@ -22,7 +22,7 @@ Exponential makeCurve(double shape, double min, double max)
 
 TEST(ExponentialCurve, ShapeZeroIsTheIdentityEverywhere)
 {
-    auto const c = makeCurve(0, 0, 1);
+    const auto c = makeCurve(0, 0, 1);
     EXPECT_EQ(c.k, 0.0);
     EXPECT_EQ(c.denominator, 0.0);
     for (double x : {-3.0, 0.0, 0.43, 1.0, 2.0})
@@ -36,22 +36,25 @@ TEST(ExponentialCurve, BendsByShape)
     {
         double shape, min, max, x, y;
     } const cases[] = {
-        {0.5, 0, 1, 0.25, 0.345162410512},  {0.5, 0, 1, 0.5, 0.617067870963},
-        {0.5, 0, 1, 0.75, 0.831264368529},  {-0.5, 0, 1, 0.25, 0.168735631471},
-        {-0.5, 0, 1, 0.5, 0.382932129037},  {-0.5, 0, 1, 0.75, 0.654837589488},
-        {0.5, 2, 10, 6, 6.936542967703737}, {0.5, 2, 10, 2, 2},
+        {0.5, 0, 1, 0.25, 0.345162410512},
+        {0.5, 0, 1, 0.5, 0.617067870963},
+        {0.5, 0, 1, 0.75, 0.831264368529},
+        {-0.5, 0, 1, 0.25, 0.168735631471},
+        {-0.5, 0, 1, 0.5, 0.382932129037},
+        {-0.5, 0, 1, 0.75, 0.654837589488},
+        {0.5, 2, 10, 6, 6.936542967703737},
+        {0.5, 2, 10, 2, 2},
         {0.5, 2, 10, 10, 10},
     };
-    for (auto const& c : cases)
-        EXPECT_NEAR(makeCurve(c.shape, c.min, c.max).get(c.x), c.y, 1e-12)
-            << c.shape << " " << c.x;
+    for (const auto &c : cases)
+        EXPECT_NEAR(makeCurve(c.shape, c.min, c.max).get(c.x), c.y, 1e-12) << c.shape << " " << c.x;
 }
 
 TEST(ExponentialCurve, SetupStoresRangeAndKeepsCaches)
 {
     auto c = makeCurve(0.5, 0, 1);
     c.cacheValues(0.01);
-    auto const cached = c.cache.points.size();
+    const auto cached = c.cache.points.size();
     c.setup(0, 2, 5);
     EXPECT_EQ(c.range, 3.0);
     EXPECT_EQ(c.cache.points.size(), cached);
@@ -75,14 +78,15 @@ TEST(BinaryInverse, HalvesUntilEpsilon)
         {0.43, 2, 2, 30, 2, 0},
         {0.43, 0, std::nan(""), 30, std::nan(""), 0},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
     {
         int calls = 0;
-        std::function<double(double)> identity = [&calls](double x) {
+        std::function<double(double)> identity = [&calls](double x)
+        {
             ++calls;
             return x;
         };
-        double const result = binaryInverse(identity, c.y, c.lo, c.hi, 1e-8, c.maxIterations);
+        const double result = binaryInverse(identity, c.y, c.lo, c.hi, 1e-8, c.maxIterations);
         if (std::isnan(c.expected))
             EXPECT_TRUE(std::isnan(result));
         else
@@ -98,7 +102,7 @@ TEST(BinaryInverse, ThrowsOnEmptyFunction)
 
 TEST(CurveInverse, GetInvUsesTheCurvesOwnGet)
 {
-    auto const c = makeCurve(0.5, 0, 1);
+    const auto c = makeCurve(0.5, 0, 1);
     EXPECT_NEAR(c.getInv(0.617067870963, 1e-8, 100), 0.5, 1e-8);
     CurveBase base;
     base.setup(0, 0, 1);

@@ -7,9 +7,9 @@ namespace dsplibtest
 {
 struct TableAddresses
 {
-    std::array<std::string, 128> const* ccNames;
-    std::string const* alphaDigits;
-    double const* sine;
+    const std::array<std::string, 128> *ccNames;
+    const std::string *alphaDigits;
+    const double *sine;
 };
 
 TableAddresses otherUnitTables();

@@ -28,7 +28,7 @@ TEST(LibraryTables, ControllerNames)
     struct Case
     {
         int number;
-        char const* name;
+        const char *name;
     } const cases[] = {
         {0, "CC 0 'Bank Select'"},
         {1, "CC 1 'Modwheel'"},
@@ -45,7 +45,7 @@ TEST(LibraryTables, ControllerNames)
         {122, "CC 122 'Local On/Off Switch'"},
         {127, "CC 127 'Poly Mode'"},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(ccNames[c.number], c.name);
 
     int named = 0;
@@ -64,7 +64,7 @@ TEST(LibraryTables, ControllerNames)
 
 TEST(LibraryTables, PerUnitCopiesButOneSineTable)
 {
-    auto const other = dsplibtest::otherUnitTables();
+    const auto other = dsplibtest::otherUnitTables();
     EXPECT_NE(other.ccNames, &ccNames);
     EXPECT_EQ(*other.ccNames, ccNames);
     EXPECT_NE(other.alphaDigits, &str::ALPHADIGITS);
@@ -77,7 +77,7 @@ TEST(LibraryTables, PerUnitCopiesButOneSineTable)
 
 TEST(LibraryTables, SineTable)
 {
-    double const* sine = kestdsp::global::sineWavetable;
+    const double *sine = kestdsp::global::sineWavetable;
     ASSERT_NE(sine, nullptr);
     EXPECT_EQ(sine[0], 0.0);
     EXPECT_EQ(sine[16384], 1.0);

@@ -11,13 +11,13 @@ using kestdsp::str::limitDecimals;
 
 struct Case
 {
-    char const* text;
+    const char *text;
     int totalDigits, minDecimals, maxDecimals;
     bool trimZeros, dropLeadingZero;
-    char const* expected;
+    const char *expected;
 };
 
-void check(Case const& c)
+void check(const Case &c)
 {
     EXPECT_EQ(limitDecimals(c.text, c.totalDigits, c.minDecimals, c.maxDecimals, c.trimZeros,
                             c.dropLeadingZero),
@@ -29,7 +29,7 @@ void check(Case const& c)
 // The settings patch value texts use.
 TEST(LimitDecimals, PatchValueTexts)
 {
-    Case const cases[] = {
+    const Case cases[] = {
         {"0.430000", 99, 1, 9, true, false, "0.43"},
         {"1.000000", 99, 1, 9, true, false, "1.0"},
         {"16777215.000000", 99, 1, 9, true, false, "16777215.0"},
@@ -42,31 +42,26 @@ TEST(LimitDecimals, PatchValueTexts)
         {"+1.50", 99, 1, 9, true, false, "+1.5"},
         {"\t\r\n3.25xyz", 99, 1, 9, true, false, "3.25"},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
         check(c);
 }
 
 TEST(LimitDecimals, RoundsHalfUpOnTheDigits)
 {
-    Case const cases[] = {
-        {"1.25", 99, 0, 1, false, false, "1.3"},
-        {"1.24", 99, 0, 1, false, false, "1.2"},
-        {"0.96", 99, 2, 1, false, false, "1.00"},
-        {"9.5", 99, 0, 0, false, false, "10"},
-        {"9.4", 99, 0, 0, false, false, "9"},
-        {"123.456", 4, 0, 9, false, false, "123.5"},
-        {"12345.6", 4, 0, 9, false, false, "12346"},
-        {"1.2996", 99, 3, 3, false, false, "1.300"},
-        {"1.5", 99, 3, 9, false, false, "1.500"},
-        {"99.96", 3, 1, 1, false, false, "100"},
+    const Case cases[] = {
+        {"1.25", 99, 0, 1, false, false, "1.3"},     {"1.24", 99, 0, 1, false, false, "1.2"},
+        {"0.96", 99, 2, 1, false, false, "1.00"},    {"9.5", 99, 0, 0, false, false, "10"},
+        {"9.4", 99, 0, 0, false, false, "9"},        {"123.456", 4, 0, 9, false, false, "123.5"},
+        {"12345.6", 4, 0, 9, false, false, "12346"}, {"1.2996", 99, 3, 3, false, false, "1.300"},
+        {"1.5", 99, 3, 9, false, false, "1.500"},    {"99.96", 3, 1, 1, false, false, "100"},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
         check(c);
 }
 
 TEST(LimitDecimals, DropLeadingZero)
 {
-    Case const cases[] = {
+    const Case cases[] = {
         {"0.5", 99, 1, 9, false, true, ".5"},
         {".5", 99, 1, 9, false, true, "0.5"},
         {"0", 99, 1, 9, false, true, ""},
@@ -77,14 +72,14 @@ TEST(LimitDecimals, DropLeadingZero)
         {"0.6", 99, 0, 0, false, true, "1"},
         {"-0.6", 99, 0, 0, false, true, "-1"},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
         check(c);
 }
 
 // Arguments outside the usual range stay inside the text and the int range.
 TEST(LimitDecimals, ExtremeArgumentsAreSafe)
 {
-    Case const cases[] = {
+    const Case cases[] = {
         {"1.5", 99, 0, -1, false, false, "2"},
         {"1.4", 99, 0, -5, false, false, "1"},
         {"1.", 99, 0, -1, false, false, "1"},
@@ -94,7 +89,7 @@ TEST(LimitDecimals, ExtremeArgumentsAreSafe)
         {"1.25", INT_MIN, INT_MIN, INT_MIN, false, false, "1"},
         {"", 99, 1, 9, false, false, "0"},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
         check(c);
 }
 } // namespace

@@ -17,17 +17,23 @@ std::atomic<bool> armed{false};
 std::atomic<int> allocations{0};
 } // namespace
 
-void* operator new(std::size_t size)
+void *operator new(std::size_t size)
 {
     if (armed.load())
         allocations.fetch_add(1);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
+    if (void *p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace
 {
@@ -45,7 +51,7 @@ TEST(ParameterAllocation, AudioPathAllocatesNothing)
     armed = true;
     double sum = 0;
     for (int block = 0; block < 100; ++block)
-        for (auto& p : params)
+        for (auto &p : params)
         {
             p.updateValueFromMapped(block * 0.01);
             sum += p.getDspDouble();

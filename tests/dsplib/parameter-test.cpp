@@ -15,9 +15,12 @@ using kestdsp::plugin::parameterprototype::Decimal;
 using kestdsp::plugin::parameterprototype::Integer;
 
 int changeCalls = 0;
-void countChange() { ++changeCalls; }
+void countChange()
+{
+    ++changeCalls;
+}
 
-std::unordered_map<int, std::string> const styleNames{{0, "Parabol"}, {1, "FBM"}};
+const std::unordered_map<int, std::string> styleNames{{0, "Parabol"}, {1, "FBM"}};
 
 struct LinearCase
 {
@@ -28,15 +31,15 @@ struct LinearCase
 // the reverb's parameter set depend on them.
 TEST(DecimalParameter, BisectionGivesExactLinearValues)
 {
-    LinearCase const cases[] = {
-        {0, 1, 0.43, 0.4300000034272671},   {0, 1, 1.5, 0.9999999962747097},
-        {0, 1, -1, 3.725290298461914e-09},  {0, 0.98, 0.7, 0.6999999984353781},
-        {0, 1, 0.35, 0.3499999977648258},   {0, 1, 0.02, 0.019999999552965164},
-        {0, 1, 0.07, 0.06999999657273293},  {0, 1, 0.83, 0.830000001937151},
+    const LinearCase cases[] = {
+        {0, 1, 0.43, 0.4300000034272671},    {0, 1, 1.5, 0.9999999962747097},
+        {0, 1, -1, 3.725290298461914e-09},   {0, 0.98, 0.7, 0.6999999984353781},
+        {0, 1, 0.35, 0.3499999977648258},    {0, 1, 0.02, 0.019999999552965164},
+        {0, 1, 0.07, 0.06999999657273293},   {0, 1, 0.83, 0.830000001937151},
         {0, 1, 0.001, 0.000999998301267624}, {0, 1, 1, 0.9999999962747097},
         {0, 0.98, 0.99, 0.9799999963492154},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
     {
         Parameter p(Decimal(0, c.min, c.max));
         p.updateValueFromMapped(c.mapped);
@@ -49,7 +52,7 @@ TEST(DecimalParameter, BisectionGivesExactLinearValues)
 TEST(DecimalParameter, UpdateRefreshesEveryCopyThenNotifiesOnce)
 {
     Parameter p(Decimal(0.43, 0, 1));
-    auto* proto = p.prototypeAs<Decimal>();
+    auto *proto = p.prototypeAs<Decimal>();
     ASSERT_NE(proto, nullptr);
     EXPECT_EQ(proto->kind, 0);
     proto->onChange = &countChange;
@@ -86,7 +89,7 @@ TEST(DecimalParameter, Texts)
     p.updateValueFromMapped(1);
     EXPECT_EQ(p.getPatchValueString(), "1.0");
 
-    Decimal const d(0, 0, 1);
+    const Decimal d(0, 0, 1);
     EXPECT_EQ(d.userStringToValue("0.25"), 0.25);
     EXPECT_EQ(d.valueToString(0.5), "0.500000");
     EXPECT_NEAR(d.stringToValue("0.25"), 0.25, 4e-9);
@@ -94,7 +97,7 @@ TEST(DecimalParameter, Texts)
 
 TEST(DecimalParameter, CurvedShapeRoundTrips)
 {
-    Decimal const d(0, 0, 1, 0.5);
+    const Decimal d(0, 0, 1, 0.5);
     EXPECT_NEAR(d.linearToMapped(0.5), 0.617067870963, 1e-12);
     EXPECT_NEAR(d.mappedToLinear(d.linearToMapped(0.5)), 0.5, 1e-8);
 }
@@ -102,7 +105,7 @@ TEST(DecimalParameter, CurvedShapeRoundTrips)
 // Unreadable text must not store garbage: it reads as 0.
 TEST(DecimalParameter, UnreadableXmlStoresZero)
 {
-    for (char const* text : {"abc", "", "nan", "1e999", "-inf"})
+    for (const char *text : {"abc", "", "nan", "1e999", "-inf"})
     {
         Parameter p(Decimal(0, 0, 1));
         p.updateValueFromMapped(0.5);
@@ -111,14 +114,14 @@ TEST(DecimalParameter, UnreadableXmlStoresZero)
         EXPECT_EQ(p.getLinear(), 3.725290298461914e-09) << text;
         EXPECT_EQ(p.getPatchValueString(), "0.0") << text;
     }
-    Decimal const d(0, 0, 1);
+    const Decimal d(0, 0, 1);
     EXPECT_EQ(d.userStringToValue("junk"), 0.0);
 }
 
 TEST(IntegerParameter, StoresAsGivenAndShowsTruncated)
 {
     Parameter p(Integer(0, 0, 16777215));
-    auto const* proto = p.prototypeAs<Integer>();
+    const auto *proto = p.prototypeAs<Integer>();
     ASSERT_NE(proto, nullptr);
     EXPECT_EQ(proto->kind, 1);
     EXPECT_EQ(proto->max, 16777215.0);
@@ -136,12 +139,12 @@ TEST(IntegerParameter, StoresAsGivenAndShowsTruncated)
 // Every double-to-int conversion is defined, whatever the value.
 TEST(IntegerParameter, ExtremeValuesConvertDefinedly)
 {
-    double const inf = std::numeric_limits<double>::infinity();
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case
     {
         double value;
         int dspInt;
-        char const* shown;
+        const char *shown;
     } const cases[] = {
         {std::nan(""), 0, "0"},
         {inf, 2147483647, "2147483647"},
@@ -152,7 +155,7 @@ TEST(IntegerParameter, ExtremeValuesConvertDefinedly)
         {-2147483648.9, -2147483648, "-2147483648"},
         {-2.7, -2, "-2"},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
     {
         Parameter p(Integer(0, 0, 10));
         p.updateValueFromMapped(c.value);
@@ -167,12 +170,12 @@ TEST(ChoiceParameter, NamesTheNearestKey)
     struct Case
     {
         double value;
-        char const* shown;
+        const char *shown;
     } const cases[] = {
-        {1, "FBM"}, {0.5, "FBM"}, {0.49, "Parabol"}, {0, "Parabol"}, {-0.49, "Parabol"},
-        {2, ""},    {-0.5, ""},   {std::nan(""), ""}, {1e300, ""},   {-1e300, ""},
+        {1, "FBM"}, {0.5, "FBM"}, {0.49, "Parabol"},  {0, "Parabol"}, {-0.49, "Parabol"},
+        {2, ""},    {-0.5, ""},   {std::nan(""), ""}, {1e300, ""},    {-1e300, ""},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
     {
         p.getLinearRef() = c.value;
         EXPECT_EQ(p.displayString(), c.shown) << c.value;
@@ -195,9 +198,9 @@ TEST(ChoiceParameter, RangeComesFromKeysAndNameCount)
         {{{-3, "a"}}, -3, 0},
         {{}, 0, -1},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
     {
-        Choice const choice(0, c.names);
+        const Choice choice(0, c.names);
         EXPECT_EQ(choice.kind, 1);
         EXPECT_EQ(choice.min, c.min);
         EXPECT_EQ(choice.max, c.max);
@@ -206,7 +209,7 @@ TEST(ChoiceParameter, RangeComesFromKeysAndNameCount)
 
 TEST(ChoiceParameter, TypedTextGivesKey)
 {
-    Choice const choice(0, styleNames);
+    const Choice choice(0, styleNames);
     EXPECT_EQ(choice.stringToValue("fb"), 1.0);
     EXPECT_EQ(choice.stringToValue("1"), 1.0);
     EXPECT_EQ(choice.stringToValue("nothing"), 0.0);

@@ -14,8 +14,8 @@ TEST(StringOps, Split)
 {
     struct Case
     {
-        char const* text;
-        char const* delimiter;
+        const char *text;
+        const char *delimiter;
         Fields fields;
     } const cases[] = {
         {"a,b", ",", {"a", "b"}},
@@ -28,7 +28,7 @@ TEST(StringOps, Split)
         {"a, b, c", ", ", {"a", "b", "c"}},
         {"abc", "", {"abc"}},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(split(c.text, c.delimiter), c.fields) << c.text << "|" << c.delimiter;
 }
 
@@ -51,15 +51,15 @@ TEST(StringOps, PadRight)
 {
     struct Case
     {
-        char const* text;
-        char const* pad;
+        const char *text;
+        const char *pad;
         int width;
-        char const* expected;
+        const char *expected;
     } const cases[] = {
         {"ab", "x", 5, "abxxx"}, {"abcdef", "x", 5, "abcdef"}, {"ab", "x", 0, "ab"},
         {"ab", "x", -3, "ab"},   {"ab", "xy", 5, "abxyx"},     {"ab", "", 5, "ab"},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
     {
         std::string text = c.text;
         padRight(text, c.pad, c.width);
@@ -71,13 +71,13 @@ TEST(StringOps, RemoveTrailingZeros)
 {
     struct Case
     {
-        char const* text;
-        char const* expected;
+        const char *text;
+        const char *expected;
     } const cases[] = {
         {"1.2300", "1.23"}, {"2.50e0", "2.5"}, {"000", "0"}, {"", ""},
         {"100", "1"},       {"10.0", "1"},     {"abc", "a"}, {"7", "7"},
     };
-    for (auto const& c : cases)
+    for (const auto &c : cases)
     {
         std::string text = c.text;
         removeTrailingZeros(text);

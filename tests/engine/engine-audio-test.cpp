@@ -128,7 +128,8 @@ TEST_P(OutputGain, ScalesTheOutput)
         runBlock(*scaled, in);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 8; ++i)
-                ASSERT_EQ(scaled->output[c][i], unity->output[c][i] * gain) << b << " " << c << " " << i;
+                ASSERT_EQ(scaled->output[c][i], unity->output[c][i] * gain)
+                    << b << " " << c << " " << i;
     }
 }
 
@@ -148,7 +149,7 @@ TEST(ReverbHandOver, EachValueReachesItsOwnArgument)
                         {505, 0.21f}, {506, 0.47f}, {507, 0.12f}, {508, 1.f},   {509, 77.f}};
     FakeHost host;
     auto e = makeEngine(host);
-    for (auto const &v : values)
+    for (const auto &v : values)
         settle(*e, v.id, v.value);
 
     int reference = kestdsp_drevani_reverb_create(48000.0);
@@ -157,9 +158,11 @@ TEST(ReverbHandOver, EachValueReachesItsOwnArgument)
     // From the defaults, as the engine's instance was, to the new values:
     // mix, diffusion size and amount, delay, recycle, modulation amplitude,
     // speed and variation, seed, style.
-    kestdsp_drevani_reverb_set_params(reference, 0.43, 0.35, 0.7, 0.02, 0.7, 0.07, 0.83, 0.001, 0.0, 0.0);
-    kestdsp_drevani_reverb_set_params(reference, double(0.61f), double(0.52f), double(0.44f), double(0.33f),
-                                      double(0.55f), double(0.21f), double(0.47f), double(0.12f), 77.0, 1.0);
+    kestdsp_drevani_reverb_set_params(reference, 0.43, 0.35, 0.7, 0.02, 0.7, 0.07, 0.83, 0.001, 0.0,
+                                      0.0);
+    kestdsp_drevani_reverb_set_params(reference, double(0.61f), double(0.52f), double(0.44f),
+                                      double(0.33f), double(0.55f), double(0.21f), double(0.47f),
+                                      double(0.12f), 77.0, 1.0);
 
     for (int b = 0; b < 400; ++b)
     {
@@ -174,8 +177,10 @@ TEST(ReverbHandOver, EachValueReachesItsOwnArgument)
         for (int i = 0; i < 8; ++i)
         {
             kestdsp_drevani_reverb_process(reference, in.left[i], in.right[i]);
-            ASSERT_EQ(e->output[0][i], static_cast<float>(kestdsp_drevani_reverb_left(reference))) << b << " " << i;
-            ASSERT_EQ(e->output[1][i], static_cast<float>(kestdsp_drevani_reverb_right(reference))) << b << " " << i;
+            ASSERT_EQ(e->output[0][i], static_cast<float>(kestdsp_drevani_reverb_left(reference)))
+                << b << " " << i;
+            ASSERT_EQ(e->output[1][i], static_cast<float>(kestdsp_drevani_reverb_right(reference)))
+                << b << " " << i;
         }
     }
     kestdsp_drevani_reverb_destroy(reference);
@@ -187,7 +192,8 @@ TEST(DelayTimes, ReportEveryHundredthProcessedBlockWhileAnEditorListens)
     auto e = makeEngine(host);
     drainUI(*e);
     auto loud = Block::constant(0.5f);
-    auto countReports = [&] {
+    auto countReports = [&]
+    {
         int n = 0;
         for (auto &m : drainUI(*e))
             if (m.type == AudioToUIMsg::kDelayTimes)

@@ -60,35 +60,79 @@ Session render(float style, bool handEverythingEveryBlock)
     {
         switch (b)
         {
-        case 10: e->handleParamValue(nullptr, 500, 0.8f); break;
-        case 14: e->handleParamValue(nullptr, 500, 0.8f); break; // same target: no restart
-        case 30: e->handleParamValue(nullptr, 501, 0.1f); break;
-        case 50: e->handleParamValue(nullptr, 503, 0.5f); break; // the delay lines glide
-        case 70: e->handleParamValue(nullptr, 509, 1234.f); break; // reseeds on the way
-        case 90: e->handleParamValue(nullptr, 508, 1.f - style); break;
-        case 120: send(*e, {msg(MainToAudioMsg::kPrepareForStream)}); break; // ramps end at once
-        case 200: e->handleParamValue(nullptr, 510, 0.5f); break;
-        case 201: send(*e, {msg(MainToAudioMsg::kFullRefresh)}); break;
-        case 210: e->handleParamValue(nullptr, 504, nan); break;
-        case 211: e->handleParamValue(nullptr, 502, 1.5f); break;
-        case 300: edit(*e, 504, 0.3f); break;
-        case 305: edit(*e, 504, 0.9f); break; // retargets the running edit ramp
-        case 310: edit(*e, 506, 0.2f); break; // the first edit jumps to its end
-        case 312: e->handleParamValue(nullptr, 506, 0.6f); break;
-        case 400: edit(*e, 509, 77.f); break;
-        case 450: send(*e, {msg(MainToAudioMsg::kSetValueSilently, 507, 0.5f)}); break;
-        case 460: send(*e, {msg(MainToAudioMsg::kSnapSmoothing)}); break;
-        case 500: send(*e, {msg(MainToAudioMsg::kStopAudio)}); break;
-        case 504:
-            send(*e, {msg(MainToAudioMsg::kSetValueSilently, 500, 0.3f), msg(MainToAudioMsg::kStartAudio)});
+        case 10:
+            e->handleParamValue(nullptr, 500, 0.8f);
             break;
-        case 600: e->setSampleRate(44100.0); break;
-        case 700: e->handleParamValue(nullptr, 505, 0.9f); break;
+        case 14:
+            e->handleParamValue(nullptr, 500, 0.8f);
+            break; // same target: no restart
+        case 30:
+            e->handleParamValue(nullptr, 501, 0.1f);
+            break;
+        case 50:
+            e->handleParamValue(nullptr, 503, 0.5f);
+            break; // the delay lines glide
+        case 70:
+            e->handleParamValue(nullptr, 509, 1234.f);
+            break; // reseeds on the way
+        case 90:
+            e->handleParamValue(nullptr, 508, 1.f - style);
+            break;
+        case 120:
+            send(*e, {msg(MainToAudioMsg::kPrepareForStream)});
+            break; // ramps end at once
+        case 200:
+            e->handleParamValue(nullptr, 510, 0.5f);
+            break;
+        case 201:
+            send(*e, {msg(MainToAudioMsg::kFullRefresh)});
+            break;
+        case 210:
+            e->handleParamValue(nullptr, 504, nan);
+            break;
+        case 211:
+            e->handleParamValue(nullptr, 502, 1.5f);
+            break;
+        case 300:
+            edit(*e, 504, 0.3f);
+            break;
+        case 305:
+            edit(*e, 504, 0.9f);
+            break; // retargets the running edit ramp
+        case 310:
+            edit(*e, 506, 0.2f);
+            break; // the first edit jumps to its end
+        case 312:
+            e->handleParamValue(nullptr, 506, 0.6f);
+            break;
+        case 400:
+            edit(*e, 509, 77.f);
+            break;
+        case 450:
+            send(*e, {msg(MainToAudioMsg::kSetValueSilently, 507, 0.5f)});
+            break;
+        case 460:
+            send(*e, {msg(MainToAudioMsg::kSnapSmoothing)});
+            break;
+        case 500:
+            send(*e, {msg(MainToAudioMsg::kStopAudio)});
+            break;
+        case 504:
+            send(*e, {msg(MainToAudioMsg::kSetValueSilently, 500, 0.3f),
+                      msg(MainToAudioMsg::kStartAudio)});
+            break;
+        case 600:
+            e->setSampleRate(44100.0);
+            break;
+        case 700:
+            e->handleParamValue(nullptr, 505, 0.9f);
+            break;
         case 790: // a short tail
             e->handleParamValue(nullptr, 502, 0.f);
             e->handleParamValue(nullptr, 504, 0.f);
             break;
-        default: break;
+        default:
+            break;
         }
         // Automation changing every block for a while.
         if (b >= 100 && b < 140)

@@ -25,17 +25,16 @@ struct ValueCase
 };
 
 const ValueCase kValueCases[] = {
-    {504, 1.5f, true, 0.98f},           // Recycle above its range
-    {509, 1e30f, true, 16777215.f},     // Seed far above its range
-    {509, -3.f, true, 0.f},
-    {500, -0.2f, true, 0.f},
-    {500, 0.5f, true, 0.5f},
-    {500, kNaN, false, 0.f},
-    {500, kInf, false, 0.f},
-    {502, -kInf, false, 0.f},
+    {504, 1.5f, true, 0.98f},       // Recycle above its range
+    {509, 1e30f, true, 16777215.f}, // Seed far above its range
+    {509, -3.f, true, 0.f},         {500, -0.2f, true, 0.f}, {500, 0.5f, true, 0.5f},
+    {500, kNaN, false, 0.f},        {500, kInf, false, 0.f}, {502, -kInf, false, 0.f},
 };
 
-void PrintTo(const ValueCase &c, std::ostream *os) { *os << "id " << c.id << " value " << c.sent; }
+void PrintTo(const ValueCase &c, std::ostream *os)
+{
+    *os << "id " << c.id << " value " << c.sent;
+}
 
 class HostValue : public ::testing::TestWithParam<ValueCase>
 {
@@ -91,7 +90,8 @@ TEST_P(HostValue, EditorMessagesFollowTheSameRule)
             if (sink.header(i).type == CLAP_EVENT_PARAM_VALUE)
             {
                 ++hostValueEvents;
-                EXPECT_EQ(sink.as<clap_event_param_value>(i).value, static_cast<double>(c.expected));
+                EXPECT_EQ(sink.as<clap_event_param_value>(i).value,
+                          static_cast<double>(c.expected));
             }
         EXPECT_EQ(hostValueEvents, (c.taken && type == MainToAudioMsg::kSetValue) ? 1u : 0u);
     }
@@ -195,8 +195,9 @@ TEST(PrepForStream, FallbackSettlesTheSameWayAsTheAudioSide)
 
     ::testing::internal::CaptureStdout();
     e->prepForStream();
-    EXPECT_THAT(::testing::internal::GetCapturedStdout(),
-                ::testing::MatchesRegex("src/engine/engine-protocol\\.cpp:[0-9]+ Ready for Stream\n"));
+    EXPECT_THAT(
+        ::testing::internal::GetCapturedStdout(),
+        ::testing::MatchesRegex("src/engine/engine-protocol\\.cpp:[0-9]+ Ready for Stream\n"));
     EXPECT_TRUE(e->readyForStream.load());
     EXPECT_EQ(static_cast<float>(param(*e, 500).value), 1.f);
     EXPECT_EQ(static_cast<float>(param(*e, 501).value), 0.9f);

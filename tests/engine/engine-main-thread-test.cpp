@@ -35,7 +35,8 @@ std::vector<std::string> words(const EventSink &sink)
         else
         {
             auto g = sink.as<clap_event_param_gesture>(i);
-            out.push_back((h.type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? "b" : "e") + std::to_string(g.param_id));
+            out.push_back((h.type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? "b" : "e") +
+                          std::to_string(g.param_id));
         }
     }
     return out;
@@ -77,9 +78,18 @@ TEST_P(OwedHostEvents, ComeOutAtTheNextHostList)
     EXPECT_TRUE(again.events.empty());
 }
 
-MainToAudioMsg beginOf(std::uint32_t id) { return msg(MainToAudioMsg::kBeginGesture, id); }
-MainToAudioMsg editOf(std::uint32_t id, float x) { return msg(MainToAudioMsg::kSetValue, id, x); }
-MainToAudioMsg endOf(std::uint32_t id) { return msg(MainToAudioMsg::kEndGesture, id); }
+MainToAudioMsg beginOf(std::uint32_t id)
+{
+    return msg(MainToAudioMsg::kBeginGesture, id);
+}
+MainToAudioMsg editOf(std::uint32_t id, float x)
+{
+    return msg(MainToAudioMsg::kSetValue, id, x);
+}
+MainToAudioMsg endOf(std::uint32_t id)
+{
+    return msg(MainToAudioMsg::kEndGesture, id);
+}
 
 std::vector<MainToAudioMsg> manyDrags()
 {
@@ -95,26 +105,36 @@ std::vector<MainToAudioMsg> manyDrags()
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, OwedHostEvents,
-    ::testing::Values(OwedCase{"OneEdit", {beginOf(kMix), editOf(kMix, 0.93f), endOf(kMix)}, {"b500", "v500=0.93", "e500"}},
-                      OwedCase{"ADragFoldsToItsLastValue",
-                               {beginOf(kMix), editOf(kMix, 0.1f), editOf(kMix, 0.2f), editOf(kMix, 0.3f), endOf(kMix)},
-                               {"b500", "v500=0.3", "e500"}},
-                      OwedCase{"ManyEditsFoldToOneGesture", manyDrags(), {"b500", "v500=1", "e500"}},
-                      OwedCase{"AnOpenGestureStaysOpen", {beginOf(kMix), editOf(kMix, 0.5f)}, {"b500", "v500=0.5"}},
-                      OwedCase{"TheEndOfAGestureTheHostSawBegin", {editOf(kMix, 0.6f), endOf(kMix)}, {"v500=0.6", "e500"}},
-                      OwedCase{"TwoParameters",
-                               {beginOf(kMix), editOf(kMix, 0.2f), endOf(kMix), beginOf(kRecycle), editOf(kRecycle, 0.4f), endOf(kRecycle)},
-                               {"b500", "v500=0.2", "e500", "b504", "v504=0.4", "e504"}},
-                      OwedCase{"ClampedAsTheHostWouldHaveSeenIt", {beginOf(kMix), editOf(kMix, 5.f), endOf(kMix)},
-                               {"b500", "v500=1", "e500"}}),
-    [](auto const &info) { return std::string(info.param.name); });
+    ::testing::Values(
+        OwedCase{"OneEdit",
+                 {beginOf(kMix), editOf(kMix, 0.93f), endOf(kMix)},
+                 {"b500", "v500=0.93", "e500"}},
+        OwedCase{"ADragFoldsToItsLastValue",
+                 {beginOf(kMix), editOf(kMix, 0.1f), editOf(kMix, 0.2f), editOf(kMix, 0.3f),
+                  endOf(kMix)},
+                 {"b500", "v500=0.3", "e500"}},
+        OwedCase{"ManyEditsFoldToOneGesture", manyDrags(), {"b500", "v500=1", "e500"}},
+        OwedCase{
+            "AnOpenGestureStaysOpen", {beginOf(kMix), editOf(kMix, 0.5f)}, {"b500", "v500=0.5"}},
+        OwedCase{"TheEndOfAGestureTheHostSawBegin",
+                 {editOf(kMix, 0.6f), endOf(kMix)},
+                 {"v500=0.6", "e500"}},
+        OwedCase{"TwoParameters",
+                 {beginOf(kMix), editOf(kMix, 0.2f), endOf(kMix), beginOf(kRecycle),
+                  editOf(kRecycle, 0.4f), endOf(kRecycle)},
+                 {"b500", "v500=0.2", "e500", "b504", "v504=0.4", "e504"}},
+        OwedCase{"ClampedAsTheHostWouldHaveSeenIt",
+                 {beginOf(kMix), editOf(kMix, 5.f), endOf(kMix)},
+                 {"b500", "v500=1", "e500"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MainThreadCatchUp, SettlesEditsAndAnswersTheEditorWithTargets)
 {
     FakeHost host;
     auto e = makeEngine(host);
     drainUI(*e);
-    send(*e, {beginOf(kRecycle), editOf(kRecycle, 0.47045f), endOf(kRecycle), msg(MainToAudioMsg::kFullRefresh)});
+    send(*e, {beginOf(kRecycle), editOf(kRecycle, 0.47045f), endOf(kRecycle),
+              msg(MainToAudioMsg::kFullRefresh)});
     e->catchUpOnMainThread(true);
     EXPECT_EQ(static_cast<float>(param(*e, kRecycle).value), 0.47045f);
     EXPECT_EQ(editorValuesOf(*e, kRecycle), std::vector<float>{0.47045f});
@@ -173,8 +193,8 @@ TEST(MainThreadCatchUp, AClampedEditIsCorrectedInTheEditor)
     FakeHost host;
     auto e = makeEngine(host);
     drainUI(*e);
-    send(*e, {beginOf(kMix), editOf(kMix, 5.f), endOf(kMix), beginOf(503), editOf(503, -2.f), endOf(503), beginOf(kRecycle), editOf(kRecycle, 0.5f),
-              endOf(kRecycle)});
+    send(*e, {beginOf(kMix), editOf(kMix, 5.f), endOf(kMix), beginOf(503), editOf(503, -2.f),
+              endOf(503), beginOf(kRecycle), editOf(kRecycle, 0.5f), endOf(kRecycle)});
     EventSink sink;
     e->processUIQueue(sink.out());
     auto reports = drainUI(*e);
@@ -184,8 +204,8 @@ TEST(MainThreadCatchUp, AClampedEditIsCorrectedInTheEditor)
             values.emplace_back(r.paramId, r.value);
     // In range edits are not echoed: the editor already shows them.
     EXPECT_EQ(values, (std::vector<std::pair<std::uint32_t, float>>{{kMix, 1.f}, {503, 0.f}}));
-    EXPECT_EQ(words(sink), (std::vector<std::string>{"b500", "v500=1", "e500", "b503", "v503=0", "e503", "b504",
-                                                     "v504=0.5", "e504"}));
+    EXPECT_EQ(words(sink), (std::vector<std::string>{"b500", "v500=1", "e500", "b503", "v503=0",
+                                                     "e503", "b504", "v504=0.5", "e504"}));
 }
 
 // Automation that meets the main thread's claim is kept, latest value per

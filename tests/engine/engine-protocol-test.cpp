@@ -82,8 +82,9 @@ TEST(Protocol, IntegerEditIsImmediateButStillReportedAndMarksChanged)
     auto e = makeEngine(host);
     drainUI(*e);
     EventSink sink;
-    send(*e, {msg(MainToAudioMsg::kBeginGesture, kSeed), msg(MainToAudioMsg::kSetValue, kSeed, 77.f),
-              msg(MainToAudioMsg::kEndGesture, kSeed)});
+    send(*e,
+         {msg(MainToAudioMsg::kBeginGesture, kSeed), msg(MainToAudioMsg::kSetValue, kSeed, 77.f),
+          msg(MainToAudioMsg::kEndGesture, kSeed)});
     e->processUIQueue(sink.out());
     EXPECT_EQ(static_cast<float>(param(*e, kSeed).value), 77.f);
     ASSERT_EQ(sink.events.size(), 3u);
@@ -98,8 +99,10 @@ TEST(Protocol, SilentSetSendsNoHostEventAndChangedFlagFollowsCleanMessages)
     drainUI(*e);
     EventSink sink;
 
-    send(*e, {msg(MainToAudioMsg::kSetValueSilently, kMix, 0.3f), msg(MainToAudioMsg::kSetValueSilently, kMix, 0.4f),
-              msg(MainToAudioMsg::kPatchIsClean), msg(MainToAudioMsg::kSetValueSilently, kSeed, 5.f)});
+    send(*e,
+         {msg(MainToAudioMsg::kSetValueSilently, kMix, 0.3f),
+          msg(MainToAudioMsg::kSetValueSilently, kMix, 0.4f), msg(MainToAudioMsg::kPatchIsClean),
+          msg(MainToAudioMsg::kSetValueSilently, kSeed, 5.f)});
     e->processUIQueue(sink.out());
     EXPECT_TRUE(sink.events.empty());
     EXPECT_EQ(static_cast<float>(param(*e, kMix).value), 0.4f);
@@ -270,7 +273,8 @@ TEST(Rescan, RequestGoesThroughRequestCallbackAndOnMainThread)
     EXPECT_EQ(r[0].type, AudioToUIMsg::kParamsChanged);
 
     e->onMainThread();
-    EXPECT_EQ(host.rescans, std::vector<std::uint32_t>{CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT});
+    EXPECT_EQ(host.rescans,
+              std::vector<std::uint32_t>{CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT});
     EXPECT_FALSE(e->requestParamRescan.load());
 
     // One rescan per request.
@@ -309,7 +313,10 @@ TEST(Logging, EditOutsideAGestureIsLoggedOnTheMainThread)
     ::testing::internal::CaptureStdout();
     e->onMainThread();
     auto text = ::testing::internal::GetCapturedStdout();
-    EXPECT_THAT(text, ::testing::MatchesRegex("src/engine/engine-protocol\\.cpp:[0-9]+ Non-begin/end bound param edit for 'Mix'\n"));
+    EXPECT_THAT(
+        text,
+        ::testing::MatchesRegex(
+            "src/engine/engine-protocol\\.cpp:[0-9]+ Non-begin/end bound param edit for 'Mix'\n"));
 }
 
 TEST(PrepForStream, SettlesRampsCleansAndOwesARefresh)
@@ -335,7 +342,8 @@ TEST(PrepForStream, SettlesRampsCleansAndOwesARefresh)
 
     ::testing::internal::CaptureStdout();
     e->onMainThread();
-    EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::HasSubstr(" Ready for Stream\n"));
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(),
+                ::testing::HasSubstr(" Ready for Stream\n"));
 
     // Values stay settled afterwards.
     runSilentBlocks(*e, 2);

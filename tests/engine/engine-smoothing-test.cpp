@@ -48,7 +48,8 @@ TEST_P(AutomationRamp, MovesByOneStepPerBlockThenLeavesTheList)
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleRates, AutomationRamp,
-                         ::testing::Values(AutomationCase{48000.0, 0.125f, 8}, AutomationCase{96000.0, 0.0625f, 16}));
+                         ::testing::Values(AutomationCase{48000.0, 0.125f, 8},
+                                           AutomationCase{96000.0, 0.0625f, 16}));
 
 TEST(AutomationRampAt44100, TakesSevenAndAThirdBlocks)
 {
@@ -145,8 +146,9 @@ TEST(EditRamp, IntegerParameterTakesTheValueAtOnce)
 {
     FakeHost host;
     auto e = makeEngine(host);
-    send(*e, {msg(MainToAudioMsg::kBeginGesture, kSeed), msg(MainToAudioMsg::kSetValue, kSeed, 1234.f),
-              msg(MainToAudioMsg::kEndGesture, kSeed)});
+    send(*e,
+         {msg(MainToAudioMsg::kBeginGesture, kSeed), msg(MainToAudioMsg::kSetValue, kSeed, 1234.f),
+          msg(MainToAudioMsg::kEndGesture, kSeed)});
     e->processUIQueue(nullptr);
     EXPECT_EQ(static_cast<float>(param(*e, kSeed).value), 1234.f);
     EXPECT_FALSE(e->editLag.active);
@@ -161,7 +163,8 @@ TEST(EditRamp, SecondEditOfTheSameParameterRetargetsTheRunningRamp)
     runSilentBlocks(*e, 2);
     float at = e->editLag.current;
 
-    send(*e, {msg(MainToAudioMsg::kSetValue, kMix, 0.f), msg(MainToAudioMsg::kSetValue, kMix, 0.5f)});
+    send(*e,
+         {msg(MainToAudioMsg::kSetValue, kMix, 0.f), msg(MainToAudioMsg::kSetValue, kMix, 0.5f)});
     e->processUIQueue(nullptr);
     EXPECT_TRUE(e->editLag.active);
     EXPECT_EQ(e->editLag.dest, &param(*e, kMix));

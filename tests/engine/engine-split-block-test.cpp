@@ -38,7 +38,10 @@ std::vector<std::uint32_t> slicesOf(unsigned index)
     return sizes;
 }
 
-bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool sameBits(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 bool sameReports(const std::vector<AudioToUIMsg> &a, const std::vector<AudioToUIMsg> &b)
 {
@@ -46,7 +49,8 @@ bool sameReports(const std::vector<AudioToUIMsg> &a, const std::vector<AudioToUI
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
     {
-        if (a[i].type != b[i].type || a[i].paramId != b[i].paramId || !sameBits(a[i].value, b[i].value))
+        if (a[i].type != b[i].type || a[i].paramId != b[i].paramId ||
+            !sameBits(a[i].value, b[i].value))
             return false;
         if (a[i].type == AudioToUIMsg::kDelayTimes &&
             std::memcmp(a[i].delayTimes, b[i].delayTimes, sizeof(a[i].delayTimes)) != 0)
@@ -90,10 +94,11 @@ struct Lockstep
     std::unique_ptr<Engine> whole;
     std::unique_ptr<Engine> sliced;
     unsigned blockCount{0};
-    int heldBlocks{0};    // blocks that began on an idle reverb
-    int wakingBlocks{0};  // blocks that began quiet on an idle reverb and then ran it
+    int heldBlocks{0};   // blocks that began on an idle reverb
+    int wakingBlocks{0}; // blocks that began quiet on an idle reverb and then ran it
 
-    Lockstep(FakeHost &host, double rate) : whole(makeEngine(host, rate)), sliced(makeEngine(host, rate))
+    Lockstep(FakeHost &host, double rate)
+        : whole(makeEngine(host, rate)), sliced(makeEngine(host, rate))
     {
         drainUI(*whole);
         drainUI(*sliced);
@@ -123,7 +128,8 @@ struct Lockstep
             first += n;
             if (first < 8)
             {
-                ASSERT_TRUE(sliced->audioToUI.empty()) << "a report before the block's end, block " << blockCount;
+                ASSERT_TRUE(sliced->audioToUI.empty())
+                    << "a report before the block's end, block " << blockCount;
             }
         }
         for (auto &m : drainUI(*sliced))
@@ -132,8 +138,9 @@ struct Lockstep
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 8; ++i)
                 ASSERT_TRUE(sameBits(whole->output[c][i], sliced->output[c][i]))
-                    << "block " << blockCount << " split " << blockCount % 128 << " channel " << c << " frame " << i
-                    << ": " << whole->output[c][i] << " vs " << sliced->output[c][i];
+                    << "block " << blockCount << " split " << blockCount % 128 << " channel " << c
+                    << " frame " << i << ": " << whole->output[c][i] << " vs "
+                    << sliced->output[c][i];
         ASSERT_TRUE(sameReports(drainUI(*whole), reportsOfSliced)) << "block " << blockCount;
         ASSERT_EQ(whole->delayTimeBlockCounter, sliced->delayTimeBlockCounter);
 
@@ -218,14 +225,17 @@ TEST_P(EverySplit, GivesTheSameOutputAndReportsAsWholeBlocks)
     // A low rate reaches the idle state in few blocks.
     Lockstep run(host, 8000.0);
     ASSERT_EQ(run.whole->hasReverb(), withReverb);
-    run.both([](Engine &e) {
-        // A short tail, so the reverb falls idle again in a few seconds.
-        settle(e, kRecycle, 0.f);
-        send(e, {msg(MainToAudioMsg::kEditorOpen, 1)});
-    });
+    run.both(
+        [](Engine &e)
+        {
+            // A short tail, so the reverb falls idle again in a few seconds.
+            settle(e, kRecycle, 0.f);
+            send(e, {msg(MainToAudioMsg::kEditorOpen, 1)});
+        });
     SignalMaker sig;
 
-    auto goIdle = [&] {
+    auto goIdle = [&]
+    {
         // Up to a minute of silence; never ends without a reverb.
         for (int b = 0; b < 60000 && !run.whole->isIdle(); ++b)
         {
@@ -234,7 +244,8 @@ TEST_P(EverySplit, GivesTheSameOutputAndReportsAsWholeBlocks)
                 return;
         }
     };
-    auto onsets = [&] {
+    auto onsets = [&]
+    {
         // Every onset position, each on an idle reverb where there is one.
         for (std::uint32_t at = 0; at < 8; ++at)
         {
@@ -295,7 +306,8 @@ TEST_P(EverySplit, GivesTheSameOutputAndReportsAsWholeBlocks)
 }
 
 INSTANTIATE_TEST_SUITE_P(ReverbInstance, EverySplit, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "Held" : "PoolExhausted"; });
+                         [](const ::testing::TestParamInfo<bool> &p)
+                         { return p.param ? "Held" : "PoolExhausted"; });
 
 // A block that begins quiet on an idle reverb and turns loud: its quiet
 // frames go out as zeros, and still every input frame reaches the reverb once
@@ -312,7 +324,8 @@ TEST(SplitBlocks, QuietFramesBeforeAnOnsetStillReachTheReverb)
     ASSERT_GE(reference, 1);
     kestdsp_drevani_reverb_reset(reference, 48000.0);
     auto d = [&](std::size_t i) { return e->dspParams[i].getDspDouble(); };
-    kestdsp_drevani_reverb_set_params(reference, d(0), d(1), d(2), d(3), d(4), d(5), d(6), d(7), d(9), d(8));
+    kestdsp_drevani_reverb_set_params(reference, d(0), d(1), d(2), d(3), d(4), d(5), d(6), d(7),
+                                      d(9), d(8));
 
     SignalMaker sig;
     constexpr std::uint32_t kOnset = 5;
@@ -335,7 +348,8 @@ TEST(SplitBlocks, QuietFramesBeforeAnOnsetStillReachTheReverb)
         for (std::uint32_t i = 0; i < 8; ++i)
         {
             e->processFrames(blocks[b].at(i), 2, i, 1);
-            kestdsp_drevani_reverb_process(reference, blocks[b].samples.left[i], blocks[b].samples.right[i]);
+            kestdsp_drevani_reverb_process(reference, blocks[b].samples.left[i],
+                                           blocks[b].samples.right[i]);
             float wantL = static_cast<float>(kestdsp_drevani_reverb_left(reference));
             float wantR = static_cast<float>(kestdsp_drevani_reverb_right(reference));
             if (b == 0 && i < kOnset)

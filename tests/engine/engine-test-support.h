@@ -53,7 +53,10 @@ inline std::vector<AudioToUIMsg> drainUI(Engine &e)
     return out;
 }
 
-inline Param &param(Engine &e, std::uint32_t id) { return *e.patch.paramMap.at(id); }
+inline Param &param(Engine &e, std::uint32_t id)
+{
+    return *e.patch.paramMap.at(id);
+}
 
 // Parameters on the engine's smoothing list, walked from its head; stops
 // (and fails) past the patch's parameter count, so a loop cannot hang a test.
@@ -73,7 +76,8 @@ inline std::size_t smoothingListLength(const Engine &e)
 // does (silent set, then snap), and forgets the editor reports it caused.
 inline void settle(Engine &e, std::uint32_t id, float value)
 {
-    send(e, {msg(MainToAudioMsg::kSetValueSilently, id, value), msg(MainToAudioMsg::kSnapSmoothing)});
+    send(e,
+         {msg(MainToAudioMsg::kSetValueSilently, id, value), msg(MainToAudioMsg::kSnapSmoothing)});
     e.processUIQueue(nullptr);
     drainUI(e);
 }

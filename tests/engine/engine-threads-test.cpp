@@ -35,8 +35,8 @@ struct EditorSide
         case AudioToUIMsg::kParamValue:
         {
             auto it = e.patch.paramMap.find(m.paramId);
-            if (it == e.patch.paramMap.end() || !std::isfinite(m.value) || m.value < it->second->meta.minVal ||
-                m.value > it->second->meta.maxVal)
+            if (it == e.patch.paramMap.end() || !std::isfinite(m.value) ||
+                m.value < it->second->meta.minVal || m.value > it->second->meta.maxVal)
                 ++faults;
             break;
         }
@@ -88,36 +88,41 @@ TEST(EngineThreads, RingsAndStateSaveFallbackUnderLoad)
     EventSink sink; // audio thread only until joined
     EditorSide editor;
 
-    std::thread audio([&] {
-        auto loud = Block::constant(0.25f);
-        for (int b = 0; b < kAudioBlocks; ++b)
+    std::thread audio(
+        [&]
         {
-            e->handleParamValue(nullptr, kAutomated, static_cast<float>(b % 100) * 0.01f);
-            runBlock(*e, loud, sink.out());
-            if (b % 64 == 0)
-                e->processUIQueue(sink.out()); // a host flush between blocks
-        }
-        audioDone.store(true);
-    });
+            auto loud = Block::constant(0.25f);
+            for (int b = 0; b < kAudioBlocks; ++b)
+            {
+                e->handleParamValue(nullptr, kAutomated, static_cast<float>(b % 100) * 0.01f);
+                runBlock(*e, loud, sink.out());
+                if (b % 64 == 0)
+                    e->processUIQueue(sink.out()); // a host flush between blocks
+            }
+            audioDone.store(true);
+        });
 
-    std::thread ui([&] {
-        while (!editorStop.load())
+    std::thread ui(
+        [&]
         {
+            while (!editorStop.load())
+            {
+                while (auto m = e->audioToUI.pop())
+                    editor.check(*e, *m);
+                std::this_thread::yield();
+            }
             while (auto m = e->audioToUI.pop())
                 editor.check(*e, *m);
-            std::this_thread::yield();
-        }
-        while (auto m = e->audioToUI.pop())
-            editor.check(*e, *m);
-    });
+        });
 
     int editsSent = 0, loadsSent = 0, preps = 0;
     for (int k = 0; !audioDone.load(); ++k)
     {
         // An edit gesture must arrive whole: queue it only when it fits.
-        MainToAudioMsg edit[3] = {msg(MainToAudioMsg::kBeginGesture, kEdited),
-                                  msg(MainToAudioMsg::kSetValue, kEdited, static_cast<float>(editsSent + 1) * 1e-5f),
-                                  msg(MainToAudioMsg::kEndGesture, kEdited)};
+        MainToAudioMsg edit[3] = {
+            msg(MainToAudioMsg::kBeginGesture, kEdited),
+            msg(MainToAudioMsg::kSetValue, kEdited, static_cast<float>(editsSent + 1) * 1e-5f),
+            msg(MainToAudioMsg::kEndGesture, kEdited)};
         if (editsSent < 90000 && e->mainToAudio.pushGroup(edit, 3))
             ++editsSent;
 
@@ -127,7 +132,8 @@ TEST(EngineThreads, RingsAndStateSaveFallbackUnderLoad)
         {
             MainToAudioMsg load[17]; // name, stop, eleven values, start, clean, snap, rescan
             std::size_t n = 0;
-            load[n++] = msg(MainToAudioMsg::kSetPatchName, 0, 0.f, gLoadNames[loadsSent % kLoadNames]);
+            load[n++] =
+                msg(MainToAudioMsg::kSetPatchName, 0, 0.f, gLoadNames[loadsSent % kLoadNames]);
             load[n++] = msg(MainToAudioMsg::kStopAudio);
             for (auto *p : e->patch.params)
                 load[n++] = msg(MainToAudioMsg::kSetValueSilently, p->meta.id, p->meta.defaultVal);
@@ -225,16 +231,18 @@ TEST(EngineThreads, QuietBlocksAndStateSaveFallback)
     auto e = makeEngine(host);
     std::atomic<bool> audioDone{false};
 
-    std::thread audio([&] {
-        auto loud = Block::constant(0.25f);
-        for (int b = 0; b < 3 * kAudioBlocks; ++b)
+    std::thread audio(
+        [&]
         {
-            if (b % 1000 == 0)
-                e->handleParamValue(nullptr, kAutomated, (b / 1000) % 2 != 0 ? 0.2f : 0.8f);
-            runBlock(*e, loud);
-        }
-        audioDone.store(true);
-    });
+            auto loud = Block::constant(0.25f);
+            for (int b = 0; b < 3 * kAudioBlocks; ++b)
+            {
+                if (b % 1000 == 0)
+                    e->handleParamValue(nullptr, kAutomated, (b / 1000) % 2 != 0 ? 0.2f : 0.8f);
+                runBlock(*e, loud);
+            }
+            audioDone.store(true);
+        });
 
     int preps = 0;
     float lastEdit = 0.f;

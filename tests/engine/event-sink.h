@@ -21,7 +21,8 @@ struct EventSink
     EventSink()
     {
         list.ctx = this;
-        list.try_push = [](const clap_output_events *l, const clap_event_header *ev) {
+        list.try_push = [](const clap_output_events *l, const clap_event_header *ev)
+        {
             auto *self = static_cast<EventSink *>(l->ctx);
             auto *bytes = reinterpret_cast<const std::uint8_t *>(ev);
             self->events.emplace_back(bytes, bytes + ev->size);

@@ -14,9 +14,9 @@ namespace
 {
 using sst::cpputils::SimpleRingBuffer;
 
-static_assert(std::is_same_v<SimpleRingBuffer<int, 8>,
-                             SimpleRingBuffer<int, 8, std::memory_order_relaxed>>,
-              "both spellings of the ring must name one type");
+static_assert(
+    std::is_same_v<SimpleRingBuffer<int, 8>, SimpleRingBuffer<int, 8, std::memory_order_relaxed>>,
+    "both spellings of the ring must name one type");
 
 TEST(SimpleRingBuffer, HoldsCapacityMinusOneAndRefusesWhenFull)
 {
@@ -87,7 +87,10 @@ struct Msg
     const char *text;
 };
 
-constexpr std::uint64_t wordFor(std::uint64_t seq, int k) { return seq * 0x9E3779B97F4A7C15ull + k; }
+constexpr std::uint64_t wordFor(std::uint64_t seq, int k)
+{
+    return seq * 0x9E3779B97F4A7C15ull + k;
+}
 
 const char *const kTexts[4] = {"zero", "one", "two", "three"};
 
@@ -118,11 +121,13 @@ constexpr std::uint64_t kMessages = 200000;
 TEST(SimpleRingBufferStress, RetryingProducerLosesNothing)
 {
     StressRing ring;
-    std::thread producer([&] {
-        for (std::uint64_t s = 0; s < kMessages; ++s)
-            while (!ring.push(makeMsg(s)))
-                std::this_thread::yield();
-    });
+    std::thread producer(
+        [&]
+        {
+            for (std::uint64_t s = 0; s < kMessages; ++s)
+                while (!ring.push(makeMsg(s)))
+                    std::this_thread::yield();
+        });
 
     std::uint64_t expected = 0, torn = 0;
     while (expected < kMessages)
@@ -151,11 +156,13 @@ TEST(SimpleRingBufferStress, DroppingProducerDeliversExactlyWhatWasAccepted)
     StressRing ring;
     std::vector<std::uint8_t> accepted(kMessages, 0);
     std::atomic<bool> done{false};
-    std::thread producer([&] {
-        for (std::uint64_t s = 0; s < kMessages; ++s)
-            accepted[s] = ring.push(makeMsg(s)) ? 1 : 0;
-        done.store(true, std::memory_order_release);
-    });
+    std::thread producer(
+        [&]
+        {
+            for (std::uint64_t s = 0; s < kMessages; ++s)
+                accepted[s] = ring.push(makeMsg(s)) ? 1 : 0;
+            done.store(true, std::memory_order_release);
+        });
 
     std::vector<std::uint64_t> received;
     received.reserve(kMessages);
@@ -193,16 +200,18 @@ TEST(SimpleRingBufferStress, GroupsNeverArriveInPart)
     constexpr std::size_t kGroup = 16;
     constexpr std::uint64_t kGroups = 10000;
     StressRing ring;
-    std::thread producer([&] {
-        std::array<Msg, kGroup> group;
-        for (std::uint64_t g = 0; g < kGroups; ++g)
+    std::thread producer(
+        [&]
         {
-            for (std::size_t i = 0; i < kGroup; ++i)
-                group[i] = makeMsg(g * kGroup + i);
-            while (!ring.pushGroup(group.data(), group.size()))
-                std::this_thread::yield();
-        }
-    });
+            std::array<Msg, kGroup> group;
+            for (std::uint64_t g = 0; g < kGroups; ++g)
+            {
+                for (std::size_t i = 0; i < kGroup; ++i)
+                    group[i] = makeMsg(g * kGroup + i);
+                while (!ring.pushGroup(group.data(), group.size()))
+                    std::this_thread::yield();
+            }
+        });
 
     std::uint64_t expected = 0, torn = 0, partial = 0;
     while (expected < kGroups * kGroup)

@@ -28,7 +28,7 @@ struct Session
     std::vector<clap_param_info_t> infos;
 };
 
-[[noreturn]] void fail(char const *what)
+[[noreturn]] void fail(const char *what)
 {
     std::fprintf(stderr, "state-load-fuzz: %s\n", what);
     std::abort();
@@ -36,7 +36,8 @@ struct Session
 
 Session &session()
 {
-    static Session *s = [] {
+    static Session *s = []
+    {
         auto *made = new Session;
         std::string error;
         made->module = th::PluginModule::load(th::builtPluginPath(), error);
@@ -58,7 +59,7 @@ Session &session()
 std::vector<double> values(Session &s)
 {
     std::vector<double> out;
-    for (auto const &info : s.infos)
+    for (const auto &info : s.infos)
     {
         auto v = s.plugin->paramValue(info.id);
         if (!v)
@@ -69,7 +70,7 @@ std::vector<double> values(Session &s)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(uint8_t const *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     auto &s = session();
     if (size == 0)
@@ -89,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const *data, size_t size)
     if (!loaded && after != before)
         fail("a refused state changed the settings");
     for (size_t i = 0; i < after.size(); ++i)
-        if (!std::isfinite(after[i]) || after[i] < s.infos[i].min_value || after[i] > s.infos[i].max_value)
+        if (!std::isfinite(after[i]) || after[i] < s.infos[i].min_value ||
+            after[i] > s.infos[i].max_value)
             fail("a loaded value lies outside its parameter's range");
     s.host->calls().clear();
     return 0;

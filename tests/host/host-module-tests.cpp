@@ -36,7 +36,8 @@ TEST(TestHostModule, ReportsFilesThatAreNoPlugins)
 
     // A real shared library without clap_entry: the maths library.
     Dl_info info{};
-    ASSERT_NE(::dladdr(reinterpret_cast<void *>(static_cast<double (*)(double)>(&::cos)), &info), 0);
+    ASSERT_NE(::dladdr(reinterpret_cast<void *>(static_cast<double (*)(double)>(&::cos)), &info),
+              0);
     error.clear();
     EXPECT_FALSE(PluginModule::load(info.dli_fname, error));
     EXPECT_NE(error.find("exports no clap_entry"), std::string::npos) << error;
@@ -47,8 +48,9 @@ TEST(TestHostModule, CreatesOnlyForTheExactPluginId)
     auto module = fixture::loadFake();
     ASSERT_TRUE(module);
     Host host;
-    for (const std::string &id : {std::string(kPassthrough) + " ", std::string("ORG.kestrivale.test.passthrough"),
-                                 std::string("org.kestrivale.test"), std::string()})
+    for (const std::string &id :
+         {std::string(kPassthrough) + " ", std::string("ORG.kestrivale.test.passthrough"),
+          std::string("org.kestrivale.test"), std::string()})
     {
         std::string error;
         EXPECT_FALSE(PluginInstance::create(*module, host, id, error)) << "id '" << id << "'";

@@ -37,7 +37,10 @@ TEST(TestHostProcess, PassthroughIsCleanForEveryBlockPlan)
         {"100", [] { return BlockPlan::fixed(100); }},
         {"512", [] { return BlockPlan::fixed(512); }},
         {"2027", [] { return BlockPlan::fixed(2027); }},
-        {"with zero-frame calls", [] { return BlockPlan::sequence({0, 5, 0, 33}); }},
+        {"with zero-frame calls",
+         [] {
+             return BlockPlan::sequence({0, 5, 0, 33});
+         }},
         {"random", [] { return BlockPlan::random(1234); }},
     };
     const auto left = ramp(5000, 0.5f);
@@ -54,7 +57,8 @@ TEST(TestHostProcess, PassthroughIsCleanForEveryBlockPlan)
         EXPECT_EQ(r.right, right);
         for (auto st : r.statuses)
             EXPECT_EQ(st, CLAP_PROCESS_CONTINUE);
-        EXPECT_EQ(s.host->calls().countLogs(CLAP_LOG_HOST_MISBEHAVING), 0u) << s.host->calls().describeLogs();
+        EXPECT_EQ(s.host->calls().countLogs(CLAP_LOG_HOST_MISBEHAVING), 0u)
+            << s.host->calls().describeLogs();
     }
 }
 
@@ -90,7 +94,8 @@ TEST(TestHostProcess, ProcessRunsOnTheAudioThreadAndCallbacksAreRecordedThere)
         EXPECT_TRUE(r.faults.empty());
         EXPECT_GT(s.host->calls().audioThreadChecks.load(), 0u);
         EXPECT_EQ(s.host->calls().countOnThread("host.request_callback", ThreadRole::Audio), 1u);
-        EXPECT_EQ(s.host->calls().countLogs(CLAP_LOG_HOST_MISBEHAVING), 0u) << s.host->calls().describeLogs();
+        EXPECT_EQ(s.host->calls().countLogs(CLAP_LOG_HOST_MISBEHAVING), 0u)
+            << s.host->calls().describeLogs();
         // Inline dispatch gives the role back.
         EXPECT_EQ(currentThreadRole(), ThreadRole::Main);
     }
@@ -99,7 +104,8 @@ TEST(TestHostProcess, ProcessRunsOnTheAudioThreadAndCallbacksAreRecordedThere)
 TEST(TestHostProcess, WrongThreadCallsReachThePluginFromRealThreads)
 {
     FakeSession s;
-    s.host->audioThread().run([&] { s.plugin->plugin()->activate(s.plugin->plugin(), 48000.0, 1, 512); });
+    s.host->audioThread().run(
+        [&] { s.plugin->plugin()->activate(s.plugin->plugin(), 48000.0, 1, 512); });
     runOnOtherThread([&] { s.plugin->plugin()->deactivate(s.plugin->plugin()); });
     const auto lines = s.host->calls().logLines();
     bool sawAudio = false;
@@ -136,7 +142,8 @@ TEST(TestHostProcess, ChecksCatchEveryKindOfBadOutput)
 {
     const FaultCase cases[] = {
         {"org.kestrivale.test.fault.overrun", "write outside the frame count"},
-        {"org.kestrivale.test.fault.writes-before", "write outside the frame count: output channel 1 frame -1"},
+        {"org.kestrivale.test.fault.writes-before",
+         "write outside the frame count: output channel 1 frame -1"},
         {"org.kestrivale.test.fault.nan", "NaN"},
         {"org.kestrivale.test.fault.infinite", "infinite sample"},
         {"org.kestrivale.test.fault.subnormal", "subnormal sample"},
@@ -190,7 +197,8 @@ TEST(TestHostProcess, ARefusedCallIsCheckedOnlyForStraySamples)
     auto r = s.plugin->process(buffers, 16, in, out);
     EXPECT_EQ(r.status, CLAP_PROCESS_ERROR);
     EXPECT_TRUE(r.faults.empty());
-    EXPECT_TRUE(s.host->calls().anyLogContains(CLAP_LOG_HOST_MISBEHAVING, "process while inactive"));
+    EXPECT_TRUE(
+        s.host->calls().anyLogContains(CLAP_LOG_HOST_MISBEHAVING, "process while inactive"));
 }
 
 TEST(TestHostProcess, InputEventsStaySortedByTime)

@@ -120,7 +120,8 @@ TEST(TestHostServices, TimersAndFdsAreRegisteredFiredAndReleased)
         ASSERT_EQ(host.timers().size(), 1u);
         EXPECT_EQ(host.timers()[0].periodMs, 50u);
         EXPECT_TRUE(host.fireTimers());
-        EXPECT_TRUE(host.calls().anyLogContains(CLAP_LOG_DEBUG, "timer " + std::to_string(host.timers()[0].id)));
+        EXPECT_TRUE(host.calls().anyLogContains(CLAP_LOG_DEBUG,
+                                                "timer " + std::to_string(host.timers()[0].id)));
 
         ASSERT_EQ(host.fds().size(), 1u);
         const int fd = host.fds().begin()->first;

@@ -12,7 +12,7 @@ TEST(DrevaniKestParams, StartAtTheirDefaults)
     DrevaniKestParams set;
     struct Row
     {
-        kestdsp::plugin::Parameter const *named;
+        const kestdsp::plugin::Parameter *named;
         double dsp, linear;
     } const rows[] = {
         {&set.mix, 0.43, 0.4300000034272671},

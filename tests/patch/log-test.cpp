@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "engine/log.h"
 #include "sst/plugininfra/version_information.h"
 
@@ -24,7 +23,7 @@ TEST(FileTrunc, CutsAfterTheFirstProjectRootOnly)
         {root + "/", ""},
         {root, ""},
     };
-    for (auto const &c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(fileTrunc(c.path), c.expected) << c.path;
 }
 
@@ -32,13 +31,14 @@ TEST(LogLine, WritesPathLineBlankPiecesAndNewline)
 {
     std::string const file = "tests/patch/log-test.cpp";
     testing::internal::CaptureStdout();
-    int const first = __LINE__ + 1;
+    const int first = __LINE__ + 1;
     logLine("Ignored patch message ", 7u, " / ", -3, std::string(" end"));
     logLine("");
     logLine();
     auto out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, file + ":" + std::to_string(first) + " Ignored patch message 7 / -3 end\n" + file + ":" +
-                       std::to_string(first + 1) + " \n" + file + ":" + std::to_string(first + 2) + " \n");
+    EXPECT_EQ(out, file + ":" + std::to_string(first) + " Ignored patch message 7 / -3 end\n" +
+                       file + ":" + std::to_string(first + 1) + " \n" + file + ":" +
+                       std::to_string(first + 2) + " \n");
 }
 
 TEST(LogLine, NumbersIgnoreTheGlobalLocale)
@@ -59,11 +59,11 @@ TEST(LogLine, NumbersIgnoreTheGlobalLocale)
 TEST(VersionInformation, TextsHaveTheirShapes)
 {
     std::string const version = VersionInformation::project_version;
-    auto onlyOf = [](std::string const &s, std::string const &chars) {
-        return !s.empty() && s.find_first_not_of(chars) == std::string::npos;
-    };
-    EXPECT_TRUE(onlyOf(version, "0123456789.") && std::count(version.begin(), version.end(), '.') == 2 &&
-                version.front() != '.' && version.back() != '.' && version.find("..") == std::string::npos)
+    auto onlyOf = [](const std::string &s, const std::string &chars)
+    { return !s.empty() && s.find_first_not_of(chars) == std::string::npos; };
+    EXPECT_TRUE(onlyOf(version, "0123456789.") &&
+                std::count(version.begin(), version.end(), '.') == 2 && version.front() != '.' &&
+                version.back() != '.' && version.find("..") == std::string::npos)
         << version;
     std::string const hash = VersionInformation::git_commit_hash;
     EXPECT_TRUE(hash == "nogit" || (onlyOf(hash, "0123456789abcdef") && hash.size() >= 4)) << hash;

@@ -16,8 +16,8 @@ namespace
 struct Row
 {
     uint32_t id;
-    char const *name;
-    char const *group;
+    const char *name;
+    const char *group;
     float minVal, maxVal, defaultVal;
     bool stepped;
 };
@@ -37,7 +37,7 @@ constexpr Row kTable[] = {
     {510, "Amplitude", "Main", 0.f, 1.f, 1.f, false},
 };
 
-std::optional<std::string> text(Patch const &patch, uint32_t id, double v, uint32_t size = 64)
+std::optional<std::string> text(const Patch &patch, uint32_t id, double v, uint32_t size = 64)
 {
     std::string buf(size + 8, '#');
     if (!ps::patchParamsValueToText(id, v, buf.data(), size, patch))
@@ -46,7 +46,7 @@ std::optional<std::string> text(Patch const &patch, uint32_t id, double v, uint3
     return std::string(buf.c_str());
 }
 
-std::optional<double> parse(Patch const &patch, uint32_t id, char const *t)
+std::optional<double> parse(const Patch &patch, uint32_t id, const char *t)
 {
     double v{-1};
     if (!ps::patchParamsTextToValue(id, t, &v, patch))
@@ -68,8 +68,8 @@ TEST(PatchTable, FreshPatchHoldsTheElevenParametersInNodeAndHostOrder)
     EXPECT_EQ(patch.paramMap.size(), 11u);
     for (size_t i = 0; i < node.size(); ++i)
     {
-        auto const &row = kTable[i];
-        auto const *p = node[i];
+        const auto &row = kTable[i];
+        const auto *p = node[i];
         SCOPED_TRACE(row.name);
         EXPECT_EQ(p->meta.id, row.id);
         EXPECT_EQ(p->meta.name, row.name);
@@ -79,8 +79,9 @@ TEST(PatchTable, FreshPatchHoldsTheElevenParametersInNodeAndHostOrder)
         EXPECT_EQ(p->meta.defaultVal, row.defaultVal);
         EXPECT_EQ(p->value.load(), row.defaultVal);
         EXPECT_EQ(p->meta.flags, row.stepped ? 33u : 32u);
-        EXPECT_EQ(p->meta.flags, row.stepped ? uint64_t(CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_STEPPED)
-                                             : uint64_t(CLAP_PARAM_IS_AUTOMATABLE));
+        EXPECT_EQ(p->meta.flags, row.stepped
+                                     ? uint64_t(CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_STEPPED)
+                                     : uint64_t(CLAP_PARAM_IS_AUTOMATABLE));
         EXPECT_EQ(patch.paramMap.at(row.id), p);
         EXPECT_EQ(p->smoothNext, nullptr);
         EXPECT_EQ(p->temposyncValue, nullptr);
@@ -95,7 +96,8 @@ TEST(PatchTable, FreshPatchHoldsTheElevenParametersInNodeAndHostOrder)
     std::vector<uint32_t> hostOrder;
     for (auto *p : patch.params)
         hostOrder.push_back(p->meta.id);
-    EXPECT_EQ(hostOrder, (std::vector<uint32_t>{500, 510, 501, 502, 503, 504, 505, 506, 507, 508, 509}));
+    EXPECT_EQ(hostOrder,
+              (std::vector<uint32_t>{500, 510, 501, 502, 503, 504, 505, 506, 507, 508, 509}));
 }
 
 TEST(PatchTable, ValueQueryAnswersKnownIdsOnly)
@@ -151,7 +153,7 @@ TEST(PatchTable, ValueTexts)
         {500, std::nan(""), std::nullopt},
         {509, 1e30, std::nullopt},
     };
-    for (auto const &c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(text(patch, c.id, c.v), c.expected) << c.id << " at " << c.v;
 }
 
@@ -174,7 +176,7 @@ TEST(PatchTable, TypedTextsReadBack)
     struct Case
     {
         uint32_t id;
-        char const *t;
+        const char *t;
         std::optional<double> expected;
     } const cases[] = {
         {500, "43", double(0.43f)},
@@ -199,7 +201,7 @@ TEST(PatchTable, TypedTextsReadBack)
         {508, "FBM", std::nullopt},
         {508, "1", std::nullopt},
     };
-    for (auto const &c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(parse(patch, c.id, c.t), c.expected) << c.id << " '" << c.t << "'";
 }
 
@@ -218,6 +220,7 @@ TEST(PatchTable, DuplicateIdIsListedButNotMappedAndReported)
     EXPECT_EQ(patch.paramMap.at(503), &patch.drevaniNode.delaySize);
 
     std::string const file = SST_PATCH_BASE_HEADER;
-    EXPECT_EQ(err, file + ":65Duplicate param id 503\n" + file + ":67 - New Param   : 'Impostor'\n" + file +
+    EXPECT_EQ(err, file + ":65Duplicate param id 503\n" + file +
+                       ":67 - New Param   : 'Impostor'\n" + file +
                        ":69 - Other Param : 'Delay Time'\n");
 }

@@ -16,15 +16,17 @@ TEST(PatchRace, HostQueriesWhileTheAudioSideWrites)
 {
     Patch patch;
     std::atomic<bool> stop{false};
-    std::thread audio([&] {
-        float v{0.f};
-        while (!stop.load(std::memory_order_relaxed))
+    std::thread audio(
+        [&]
         {
-            for (auto *p : patch.params)
-                p->value = v;
-            v = v == 0.f ? 0.5f : 0.f;
-        }
-    });
+            float v{0.f};
+            while (!stop.load(std::memory_order_relaxed))
+            {
+                for (auto *p : patch.params)
+                    p->value = v;
+                v = v == 0.f ? 0.5f : 0.f;
+            }
+        });
 
     for (int i = 0; i < 2000; ++i)
     {

@@ -26,8 +26,9 @@ std::string const kFreshState =
     "<p id=\"505\" v=\"0.070000\" /><p id=\"506\" v=\"0.830000\" /><p id=\"507\" v=\"0.001000\" />"
     "<p id=\"508\" v=\"0.000000\" /><p id=\"509\" v=\"0.000000\" /></params></patch>";
 
-std::string state(std::string const &params, std::string const &patchAttrs =
-                                                 "id=\"org.kestrivale.drevani-reverb\" version=\"2\"")
+std::string
+state(const std::string &params,
+      const std::string &patchAttrs = "id=\"org.kestrivale.drevani-reverb\" version=\"2\"")
 {
     return "<patch " + patchAttrs + "><params>" + params + "</params></patch>";
 }
@@ -41,10 +42,10 @@ void scramble(Patch &patch)
     patch.setName("Kept");
 }
 
-std::vector<float> values(Patch const &patch)
+std::vector<float> values(const Patch &patch)
 {
     std::vector<float> r;
-    for (auto const *p : patch.params)
+    for (const auto *p : patch.params)
         r.push_back(p->value);
     return r;
 }
@@ -60,7 +61,7 @@ struct ByteStream
     size_t pos{0};
     clap_istream stream{this, &ByteStream::read};
 
-    static int64_t read(clap_istream const *s, void *buffer, uint64_t size)
+    static int64_t read(const clap_istream *s, void *buffer, uint64_t size)
     {
         auto &self = *static_cast<ByteStream *>(s->ctx);
         if (self.pos >= self.failAfter)
@@ -74,7 +75,7 @@ struct ByteStream
     }
 };
 
-bool load(Patch &patch, std::string const &bytes, size_t perRead = 1u << 20)
+bool load(Patch &patch, const std::string &bytes, size_t perRead = 1u << 20)
 {
     ByteStream s{bytes, perRead};
     return ps::inStreamToPatch(&s.stream, patch);
@@ -109,9 +110,9 @@ TEST(PatchState, WriteReadWriteGivesTheSameBytesAndValues)
 
 TEST(PatchState, NamesSurviveQuotingAndAreCutTo255Bytes)
 {
-    std::string const names[] = {"say \"hi\"", "it's", "both \" and '", "a & b < c > d", "tab\there",
-                                 std::string(255, 'n')};
-    for (auto const &n : names)
+    std::string const names[] = {"say \"hi\"",    "it's",      "both \" and '",
+                                 "a & b < c > d", "tab\there", std::string(255, 'n')};
+    for (const auto &n : names)
     {
         Patch a, b;
         a.setName(n);
@@ -134,13 +135,15 @@ TEST(PatchState, ReaderResetsThenAppliesEntriesInAnyOrder)
     Patch patch;
     scramble(patch);
     int resets{0};
-    patch.onResetToInit = [&](Patch &p) {
+    patch.onResetToInit = [&](Patch &p)
+    {
         ++resets;
         EXPECT_EQ(&p, &patch);
         EXPECT_FALSE(p.dirty);
         EXPECT_STREQ(p.name, "Init");
     };
-    ASSERT_TRUE(patch.fromState(state("<p id=\"509\" v=\"77\"/><other/><p id=\"500\" v=\"0.5\"/>")));
+    ASSERT_TRUE(
+        patch.fromState(state("<p id=\"509\" v=\"77\"/><other/><p id=\"500\" v=\"0.5\"/>")));
     EXPECT_EQ(resets, 1);
     EXPECT_FALSE(patch.dirty);
     EXPECT_STREQ(patch.name, "Init");
@@ -176,7 +179,7 @@ TEST(PatchState, EntriesAreClampedSkippedOrReported)
         {"<p id=\"999\" v=\"0.1\"/>", 504, 0.7f, false},
         {"<p id=\"-1\" v=\"0.1\"/>", 504, 0.7f, false},
     };
-    for (auto const &c : cases)
+    for (const auto &c : cases)
     {
         Patch patch;
         testing::internal::CaptureStderr();
@@ -189,12 +192,12 @@ TEST(PatchState, EntriesAreClampedSkippedOrReported)
 
 TEST(PatchState, RefusedTextsAreReportedAndChangeNothing)
 {
-    auto const goodParams = std::string("<p id=\"500\" v=\"0.1\"/>");
+    const auto goodParams = std::string("<p id=\"500\" v=\"0.1\"/>");
     struct Case
     {
         std::string text;
         int line;
-        char const *message;
+        const char *message;
     } const cases[] = {
         {"", 137, "No Patch Element"},
         {"not xml at all", 137, "No Patch Element"},
@@ -203,15 +206,19 @@ TEST(PatchState, RefusedTextsAreReportedAndChangeNothing)
         {state(goodParams, "version=\"2\""), 142, "Wrong ID in patch file"},
         {state(goodParams, "id=\"org.other\" version=\"2\""), 142, "Wrong ID in patch file"},
         {state(goodParams, "id=\"org.kestrivale.drevani-reverb\""), 148, "No Version in Patch"},
-        {state(goodParams, "id=\"org.kestrivale.drevani-reverb\" version=\"two\""), 148, "No Version in Patch"},
-        {state(goodParams, "id=\"org.kestrivale.drevani-reverb\" version=\"2.5\""), 148, "No Version in Patch"},
-        {"<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"New\"/>", 161, "No Params Element"},
-        {"<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\"><p id=\"500\" v=\"0.1\"/></patch>", 161,
+        {state(goodParams, "id=\"org.kestrivale.drevani-reverb\" version=\"two\""), 148,
+         "No Version in Patch"},
+        {state(goodParams, "id=\"org.kestrivale.drevani-reverb\" version=\"2.5\""), 148,
+         "No Version in Patch"},
+        {"<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"New\"/>", 161,
          "No Params Element"},
+        {"<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\"><p id=\"500\" "
+         "v=\"0.1\"/></patch>",
+         161, "No Params Element"},
         {kFreshState.substr(0, kFreshState.size() - 20), 137, "No Patch Element"},
         {kFreshState + "<patch", 137, "No Patch Element"},
     };
-    for (auto const &c : cases)
+    for (const auto &c : cases)
     {
         Patch patch;
         scramble(patch);
@@ -229,8 +236,9 @@ TEST(PatchState, RefusedTextsAreReportedAndChangeNothing)
 TEST(PatchState, OlderVersionsLoadTheSameWay)
 {
     Patch patch;
-    ASSERT_TRUE(patch.fromState(
-        state("<p id=\"503\" v=\"0.5\"/>", "id=\"org.kestrivale.drevani-reverb\" version=\"1\" name=\"Old\"")));
+    ASSERT_TRUE(
+        patch.fromState(state("<p id=\"503\" v=\"0.5\"/>",
+                              "id=\"org.kestrivale.drevani-reverb\" version=\"1\" name=\"Old\"")));
     EXPECT_EQ(patch.drevaniNode.delaySize.value.load(), 0.5f);
     EXPECT_STREQ(patch.name, "Old");
 }
@@ -249,7 +257,8 @@ TEST(PatchState, NumbersIgnoreTheProcessLocale)
     // ...and, where the system has one, a C locale with a decimal comma.
     std::string oldC = std::setlocale(LC_ALL, nullptr);
     bool haveCommaC{false};
-    for (auto const *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "de_DE"})
+    for (const auto *name :
+         {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "de_DE"})
     {
         if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',')
         {
@@ -309,7 +318,8 @@ TEST(PatchStream, FailingStreamsChangeNothing)
     Patch ref;
     auto saved = ref.toState();
 
-    auto check = [&](ByteStream s, char const *what) {
+    auto check = [&](ByteStream s, const char *what)
+    {
         Patch patch;
         scramble(patch);
         auto before = values(patch);
@@ -329,7 +339,7 @@ TEST(PatchStream, FailingStreamsChangeNothing)
     check(ByteStream{std::string("\0", 1) + saved}, "zero first");
 
     Patch patch;
-    EXPECT_FALSE(ps::inStreamToPatch(static_cast<clap_istream const *>(nullptr), patch));
+    EXPECT_FALSE(ps::inStreamToPatch(static_cast<const clap_istream *>(nullptr), patch));
     clap_istream noRead{nullptr, nullptr};
     EXPECT_FALSE(ps::inStreamToPatch(&noRead, patch));
 }
@@ -349,7 +359,7 @@ TEST(PatchStream, HostileBytesNeverCrashTheReader)
         std::string mangled = saved;
         for (int k = 0; k < 4; ++k)
             mangled[rng() % mangled.size()] = char(rng());
-        for (auto const *text : {&bytes, &mangled})
+        for (const auto *text : {&bytes, &mangled})
         {
             Patch patch;
             load(patch, *text);
@@ -381,18 +391,19 @@ TEST(PatchStream, HostileBytesNeverCrashTheReader)
     std::string wrapped = kFreshState;
     for (size_t i = 0; i + 2 < sst::plugininfra::xml::maxNesting; ++i)
         wrapped = "<w>" + wrapped + "</w>";
-    EXPECT_TRUE(sst::plugininfra::xml::nestingWithin(wrapped, sst::plugininfra::xml::maxNesting, false));
-    EXPECT_FALSE(sst::plugininfra::xml::nestingWithin("<w>" + wrapped + "</w>", sst::plugininfra::xml::maxNesting,
-                                                      false));
+    EXPECT_TRUE(
+        sst::plugininfra::xml::nestingWithin(wrapped, sst::plugininfra::xml::maxNesting, false));
+    EXPECT_FALSE(sst::plugininfra::xml::nestingWithin("<w>" + wrapped + "</w>",
+                                                      sst::plugininfra::xml::maxNesting, false));
 }
 
 namespace xmlnest = sst::plugininfra::xml;
 
 // Element depth of a parsed tree, empty elements included.
-size_t treeDepth(TiXmlNode const *node)
+size_t treeDepth(const TiXmlNode *node)
 {
     size_t deepest{0};
-    for (auto const *c = node->FirstChild(); c; c = c->NextSibling())
+    for (const auto *c = node->FirstChild(); c; c = c->NextSibling())
         if (c->ToElement())
             deepest = std::max(deepest, 1 + treeDepth(c));
     return deepest;
@@ -402,9 +413,10 @@ TEST(XmlNesting, OurFormatsPassAndDepthCountsOnlyOpenElements)
 {
     EXPECT_TRUE(xmlnest::nestingWithin(kFreshState, 2, false));
     EXPECT_FALSE(xmlnest::nestingWithin(kFreshState, 1, false));
-    std::string const defaultsFile = "<?xml version = \"1.0\" encoding = \"UTF-8\" ?>\n"
-                                     "<!-- User Defaults for DrevaniReverb -->\n<defaults version=\"1\">\n"
-                                     "  <default key=\"zoomLevel\" value=\"150\" type=\"2\"/>\n</defaults>\n";
+    std::string const defaultsFile =
+        "<?xml version = \"1.0\" encoding = \"UTF-8\" ?>\n"
+        "<!-- User Defaults for DrevaniReverb -->\n<defaults version=\"1\">\n"
+        "  <default key=\"zoomLevel\" value=\"150\" type=\"2\"/>\n</defaults>\n";
     EXPECT_TRUE(xmlnest::nestingWithin(defaultsFile, 1, true));
     // A name with every character the writer escapes, and UTF-8 text.
     Patch named;
@@ -416,7 +428,8 @@ TEST(XmlNesting, OurFormatsPassAndDepthCountsOnlyOpenElements)
 // or a reading that ignores the parser's quirks sees little or no nesting.
 TEST(XmlNesting, DisguisedDepthIsRefused)
 {
-    auto repeat = [](std::string const &piece, int n) {
+    auto repeat = [](const std::string &piece, int n)
+    {
         std::string r;
         for (int i = 0; i < n; ++i)
             r += piece;
@@ -424,10 +437,10 @@ TEST(XmlNesting, DisguisedDepthIsRefused)
     };
     struct Case
     {
-        char const *what;
+        const char *what;
         std::string text;
     };
-    std::vector<Case> const cases{
+    const std::vector<Case> cases{
         {"plain", repeat("<a>", 1000)},
         {"with attributes", repeat("<a b=\"1\" c='/>'>", 1000)},
         {"closers hidden in values", repeat("<a x=\"</a>\">", 1000)},
@@ -436,12 +449,13 @@ TEST(XmlNesting, DisguisedDepthIsRefused)
         {"closers hidden in comments", repeat("<a><!-- </a> -->", 1000)},
         {"closers hidden in CDATA", repeat("<a><![CDATA[</a>]]>", 1000)},
         {"closers hidden in unknown markup", repeat("<a><!x </a>", 1000)},
-        {"closers hidden by a UTF-8 lead byte", "<?xml version=\"1.0\"?>" + repeat("<a>\xE0</a>", 1000)},
+        {"closers hidden by a UTF-8 lead byte",
+         "<?xml version=\"1.0\"?>" + repeat("<a>\xE0</a>", 1000)},
         {"closers hidden in a declaration's value",
          repeat("<a><?xml x\"y version=\"></a>\"?>", 1000)},
         {"quote hidden in a reference's span", repeat("<a x=\"&#x\"x;\"><b/>", 1000)},
     };
-    for (auto const &c : cases)
+    for (const auto &c : cases)
     {
         EXPECT_FALSE(xmlnest::nestingWithin(c.text, xmlnest::maxNesting, false)) << c.what;
         // The parser does nest them (a thousand levels still fit this stack).
@@ -456,12 +470,53 @@ TEST(XmlNesting, DisguisedDepthIsRefused)
 // (one more level for an empty element at the bottom).
 TEST(XmlNesting, MeasureBoundsTheParsersDepthOnRandomTexts)
 {
-    std::vector<std::string> const pieces{
-        "<a>", "<a>", "<a>", "<b>", "<b x=\"1\">", "</a>", "</b>", "<a/>", "<a x=\"", "<b y='", "\"", "'", ">",
-        "/>", "/", "&#x1;", "&#9;", "&#x", "x;", "#;", ";", "0", "f", "&amp;", "<!--", "-->", "<!-->",
-        "<![CDATA[", "]]>", "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-        "<?xml a\"b version=\"", "<?x v=\"1\"?>", "<?", "?>", "<!x", "<!DOCTYPE", "<1", "</", "<", " ", "\n",
-        "t", "=", "\xC3\xA9", "\xE0", "\xEF\xBB\xBF"};
+    const std::vector<std::string> pieces{"<a>",
+                                          "<a>",
+                                          "<a>",
+                                          "<b>",
+                                          "<b x=\"1\">",
+                                          "</a>",
+                                          "</b>",
+                                          "<a/>",
+                                          "<a x=\"",
+                                          "<b y='",
+                                          "\"",
+                                          "'",
+                                          ">",
+                                          "/>",
+                                          "/",
+                                          "&#x1;",
+                                          "&#9;",
+                                          "&#x",
+                                          "x;",
+                                          "#;",
+                                          ";",
+                                          "0",
+                                          "f",
+                                          "&amp;",
+                                          "<!--",
+                                          "-->",
+                                          "<!-->",
+                                          "<![CDATA[",
+                                          "]]>",
+                                          "<?xml version=\"1.0\"?>",
+                                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                          "<?xml a\"b version=\"",
+                                          "<?x v=\"1\"?>",
+                                          "<?",
+                                          "?>",
+                                          "<!x",
+                                          "<!DOCTYPE",
+                                          "<1",
+                                          "</",
+                                          "<",
+                                          " ",
+                                          "\n",
+                                          "t",
+                                          "=",
+                                          "\xC3\xA9",
+                                          "\xE0",
+                                          "\xEF\xBB\xBF"};
     std::mt19937 rng(20261214);
     constexpr size_t limit{4};
     int measured{0};

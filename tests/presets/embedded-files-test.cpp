@@ -11,7 +11,7 @@ CMRC_DECLARE(preset_test_files);
 
 namespace
 {
-std::vector<std::pair<std::string, bool>> list(std::string const &folder)
+std::vector<std::pair<std::string, bool>> list(const std::string &folder)
 {
     std::vector<std::pair<std::string, bool>> out;
     auto fs = cmrc::preset_test_files::get_filesystem();
@@ -20,13 +20,13 @@ std::vector<std::pair<std::string, bool>> list(std::string const &folder)
     return out;
 }
 
-std::errc errorOf(std::function<void()> const &f)
+std::errc errorOf(const std::function<void()> &f)
 {
     try
     {
         f();
     }
-    catch (std::system_error const &e)
+    catch (const std::system_error &e)
     {
         EXPECT_EQ(e.code().category(), std::generic_category());
         return static_cast<std::errc>(e.code().value());
@@ -84,7 +84,7 @@ TEST(EmbeddedFiles, MissingPathsRaiseNoSuchFile)
     {
         fs.open("embedded/Rooms/none.drevani");
     }
-    catch (std::system_error const &e)
+    catch (const std::system_error &e)
     {
         EXPECT_NE(std::string(e.what()).find("embedded/Rooms/none.drevani"), std::string::npos);
     }

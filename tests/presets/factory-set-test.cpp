@@ -19,8 +19,8 @@ namespace
 {
 using kestrivale::drevani::MainToAudioMsg;
 using kestrivale::drevani::Patch;
-using kestrivale::drevani::presets::MainToAudioRing;
 using kestrivale::drevani::PatchNamePool;
+using kestrivale::drevani::presets::MainToAudioRing;
 using kestrivale::drevani::presets::PresetManager;
 
 class FactorySet : public ::testing::Test
@@ -29,7 +29,7 @@ class FactorySet : public ::testing::Test
     void SetUp() override
     {
         manager = std::make_unique<PresetManager>(&host.host);
-        manager->onPresetLoaded = [this](std::string const &n) { loaded.push_back(n); };
+        manager->onPresetLoaded = [this](const std::string &n) { loaded.push_back(n); };
     }
     void TearDown() override { names(); }
     std::vector<std::string> names()

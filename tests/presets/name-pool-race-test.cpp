@@ -21,12 +21,15 @@ namespace
 {
 using kestrivale::drevani::MainToAudioMsg;
 using kestrivale::drevani::Patch;
-using kestrivale::drevani::presets::MainToAudioRing;
 using kestrivale::drevani::PatchNamePool;
+using kestrivale::drevani::presets::MainToAudioRing;
 using kestrivale::drevani::presets::PresetManager;
 
 // Long names fill most of a slot, so a torn copy would show.
-std::string nameFor(int i) { return std::to_string(i) + std::string(200, static_cast<char>('a' + i % 26)); }
+std::string nameFor(int i)
+{
+    return std::to_string(i) + std::string(200, static_cast<char>('a' + i % 26));
+}
 
 void run(bool consumerReleases)
 {
@@ -37,31 +40,34 @@ void run(bool consumerReleases)
     std::atomic<bool> done{false};
     std::vector<std::string> copied;
 
-    std::thread audio([&] {
-        char name[256];
-        for (;;)
+    std::thread audio(
+        [&]
         {
-            bool finished = done.load(std::memory_order_acquire);
-            while (auto m = ring->pop())
+            char name[256];
+            for (;;)
             {
-                if (m->type != MainToAudioMsg::kSetPatchName)
-                    continue;
-                // What the engine does with a name message.
-                std::strncpy(name, m->text, 255);
-                name[255] = 0;
-                if (consumerReleases)
-                    PatchNamePool::release(m->text);
-                copied.emplace_back(name);
+                bool finished = done.load(std::memory_order_acquire);
+                while (auto m = ring->pop())
+                {
+                    if (m->type != MainToAudioMsg::kSetPatchName)
+                        continue;
+                    // What the engine does with a name message.
+                    std::strncpy(name, m->text, 255);
+                    name[255] = 0;
+                    if (consumerReleases)
+                        PatchNamePool::release(m->text);
+                    copied.emplace_back(name);
+                }
+                if (finished)
+                    return;
+                std::this_thread::yield();
             }
-            if (finished)
-                return;
-            std::this_thread::yield();
-        }
-    });
+        });
 
     Patch patch;
     for (int i = 0; i < loads; ++i)
-        while (!PresetManager::sendEntirePatchToAudio(patch, *ring, nameFor(i), &host.host, nullptr))
+        while (
+            !PresetManager::sendEntirePatchToAudio(patch, *ring, nameFor(i), &host.host, nullptr))
             std::this_thread::yield();
     done.store(true, std::memory_order_release);
     audio.join();
@@ -78,7 +84,13 @@ void run(bool consumerReleases)
             PatchNamePool::release(m->text);
 }
 
-TEST(NamePoolRace, ConsumerReleasesEachName) { run(true); }
+TEST(NamePoolRace, ConsumerReleasesEachName)
+{
+    run(true);
+}
 
-TEST(NamePoolRace, ProducerReclaimsFromADrainedRing) { run(false); }
+TEST(NamePoolRace, ProducerReclaimsFromADrainedRing)
+{
+    run(false);
+}
 } // namespace

@@ -20,15 +20,15 @@
 namespace
 {
 namespace fs = std::filesystem;
-using kestrivale::drevani::MainToAudioMsg;
-using kestrivale::drevani::Patch;
-using kestrivale::drevani::presets::MainToAudioRing;
-using kestrivale::drevani::PatchNamePool;
-using kestrivale::drevani::presets::PresetManager;
 using drevani_test::readFile;
 using drevani_test::writeFile;
+using kestrivale::drevani::MainToAudioMsg;
+using kestrivale::drevani::Patch;
+using kestrivale::drevani::PatchNamePool;
+using kestrivale::drevani::presets::MainToAudioRing;
+using kestrivale::drevani::presets::PresetManager;
 
-std::string stateWith(std::string const &name, float mix)
+std::string stateWith(const std::string &name, float mix)
 {
     Patch p;
     p.setName(name);
@@ -68,10 +68,10 @@ class PresetManagerTest : public ::testing::Test
         return std::make_unique<PresetManager>(withHost ? &host.host : nullptr);
     }
 
-    std::vector<std::string> listed(PresetManager const &m)
+    std::vector<std::string> listed(const PresetManager &m)
     {
         std::vector<std::string> out;
-        for (auto const &p : m.userPatches)
+        for (const auto &p : m.userPatches)
             out.push_back(p.generic_string());
         return out;
     }
@@ -117,7 +117,7 @@ TEST_F(PresetManagerTest, EmptyFactorySetLogsOnceAndLoadsNothing)
     Patch patch;
     patch.drevaniNode.mix.value = 0.9f;
     bool called = false;
-    m->onPresetLoaded = [&](std::string const &) { called = true; };
+    m->onPresetLoaded = [&](const std::string &) { called = true; };
     testing::internal::CaptureStdout();
     EXPECT_FALSE(m->loadFactoryPreset(patch, *ring, "Rooms", "Hall.drevani"));
     out = testing::internal::GetCapturedStdout();
@@ -199,7 +199,8 @@ TEST_F(PresetManagerTest, ReplacingKeepsTheFilesPermissionBits)
     // Through a link, the file it names keeps its bits.
     fs::create_directories(docs / "Elsewhere");
     writeFile(docs / "Elsewhere" / "Private.drevani", "old");
-    fs::permissions(docs / "Elsewhere" / "Private.drevani", fs::perms(0600), fs::perm_options::replace);
+    fs::permissions(docs / "Elsewhere" / "Private.drevani", fs::perms(0600),
+                    fs::perm_options::replace);
     fs::create_symlink(docs / "Elsewhere" / "Private.drevani", userFolder / "Private.drevani");
     ASSERT_TRUE(m->saveUserPresetDirect(patch, userFolder / "Private.drevani"));
     EXPECT_EQ(fs::status(docs / "Elsewhere" / "Private.drevani").permissions(), fs::perms(0600));
@@ -213,7 +214,7 @@ TEST_F(PresetManagerTest, ReplacingKeepsTheFilesPermissionBits)
 TEST_F(PresetManagerTest, AFailedSaveLosesNothing)
 {
     auto m = make();
-    auto const old = stateWith("Old", 0.25f);
+    const auto old = stateWith("Old", 0.25f);
     writeFile(userFolder / "Keep.drevani", old);
     Patch patch;
     patch.setName(std::string(300, 'n'));
@@ -233,7 +234,7 @@ TEST_F(PresetManagerTest, AFailedSaveLosesNothing)
     EXPECT_FALSE(ok);
     EXPECT_EQ(readFile(userFolder / "Keep.drevani"), old);
     std::vector<std::string> leftovers;
-    for (auto const &e : fs::directory_iterator(userFolder))
+    for (const auto &e : fs::directory_iterator(userFolder))
         leftovers.push_back(e.path().filename().string());
     EXPECT_EQ(leftovers, std::vector<std::string>{"Keep.drevani"});
 
@@ -247,7 +248,7 @@ TEST_F(PresetManagerTest, LoadsUserFilesUnderTheirStem)
 {
     auto m = make();
     std::vector<std::string> loaded;
-    m->onPresetLoaded = [&](std::string const &n) { loaded.push_back(n); };
+    m->onPresetLoaded = [&](const std::string &n) { loaded.push_back(n); };
     writeFile(userFolder / "Hall.drevani", stateWith("Named Inside", 0.5f));
     writeFile(userFolder / "a.b.drevani", stateWith("x", 0.75f));
 
@@ -265,8 +266,9 @@ TEST_F(PresetManagerTest, RefusedOrMissingFilesChangeNothing)
 {
     auto m = make();
     bool called = false;
-    m->onPresetLoaded = [&](std::string const &) { called = true; };
-    writeFile(userFolder / "Foreign.drevani", "<patch id=\"other\" version=\"2\"><params/></patch>");
+    m->onPresetLoaded = [&](const std::string &) { called = true; };
+    writeFile(userFolder / "Foreign.drevani",
+              "<patch id=\"other\" version=\"2\"><params/></patch>");
     writeFile(userFolder / "Junk.drevani", std::string("\0\xff<<", 4));
 
     Patch patch;
@@ -286,7 +288,7 @@ TEST_F(PresetManagerTest, LoadInitRestoresDefaults)
 {
     auto m = make();
     std::vector<std::string> loaded;
-    m->onPresetLoaded = [&](std::string const &n) { loaded.push_back(n); };
+    m->onPresetLoaded = [&](const std::string &n) { loaded.push_back(n); };
     Patch patch;
     patch.setName("Changed");
     patch.dirty = true;

@@ -15,8 +15,8 @@ namespace
 {
 using kestrivale::drevani::MainToAudioMsg;
 using kestrivale::drevani::Patch;
-using kestrivale::drevani::presets::MainToAudioRing;
 using kestrivale::drevani::PatchNamePool;
+using kestrivale::drevani::presets::MainToAudioRing;
 using kestrivale::drevani::presets::PresetManager;
 using M = MainToAudioMsg;
 
@@ -65,8 +65,9 @@ TEST_F(SendEntirePatch, QueuesTheWholePatchThenAsksForAFlush)
     EXPECT_EQ(names, std::vector<std::string>{"Hall"});
     EXPECT_EQ(msgs[0].type, M::kSetPatchName);
     EXPECT_EQ(msgs[1].type, M::kStopAudio);
-    uint32_t const hostOrder[] = {500, 510, 501, 502, 503, 504, 505, 506, 507, 508, 509};
-    float const values[] = {0.25f, 0.5f, 0.35f, 0.7f, 0.02f, 0.7f, 0.07f, 0.83f, 0.001f, 0.f, 12345.f};
+    const uint32_t hostOrder[] = {500, 510, 501, 502, 503, 504, 505, 506, 507, 508, 509};
+    const float values[] = {0.25f, 0.5f,  0.35f,  0.7f, 0.02f,  0.7f,
+                            0.07f, 0.83f, 0.001f, 0.f,  12345.f};
     for (int i = 0; i < 11; ++i)
     {
         EXPECT_EQ(msgs[2 + i].type, M::kSetValueSilently);
@@ -130,8 +131,8 @@ TEST_F(SendEntirePatch, SlotsInFlightAreNeverReused)
     for (size_t i = 0; i < PatchNamePool::slotCount; ++i)
     {
         rings.push_back(std::make_unique<MainToAudioRing>());
-        ASSERT_TRUE(PresetManager::sendEntirePatchToAudio(patch, *rings.back(), "n" + std::to_string(i),
-                                                          &host.host, nullptr));
+        ASSERT_TRUE(PresetManager::sendEntirePatchToAudio(
+            patch, *rings.back(), "n" + std::to_string(i), &host.host, nullptr));
     }
     testing::internal::CaptureStdout();
     EXPECT_FALSE(PresetManager::sendEntirePatchToAudio(patch, *ring, "late", &host.host, nullptr));
@@ -180,14 +181,15 @@ TEST_F(SendEntirePatch, TheMemberFormLooksUpTheHostsParamsOnce)
     } counting{&host, &lookups};
     clap_host wrapped = host.host;
     wrapped.host_data = &counting;
-    wrapped.get_extension = [](clap_host const *h, char const *id) -> void const * {
+    wrapped.get_extension = [](const clap_host *h, const char *id) -> const void *
+    {
         auto *c = static_cast<Counting *>(h->host_data);
         ++*c->lookups;
         return c->inner->host.get_extension(&c->inner->host, id);
     };
     // The flush goes to the wrapped host, whose data is the counter: count
     // flushes through the params table of the inner host instead.
-    host.params.request_flush = [](clap_host const *) {};
+    host.params.request_flush = [](const clap_host *) {};
     PresetManager m(&wrapped);
     Patch patch;
     ASSERT_TRUE(m.sendEntirePatchToAudio(patch, *ring, "a"));

@@ -19,7 +19,7 @@ namespace
 
 struct FramesCase
 {
-    const char* name;
+    const char *name;
     double sampleRate;
     Params params;
     int frames;
@@ -29,7 +29,7 @@ struct FramesCase
     double level = 0.5;
 };
 
-Params with(Params p, void (*change)(Params&))
+Params with(Params p, void (*change)(Params &))
 {
     change(p);
     return p;
@@ -37,7 +37,7 @@ Params with(Params p, void (*change)(Params&))
 
 // Runs a case through process_frames in chunks and through process frame by
 // frame on a second handle; every output must carry the same bits.
-void expectSameBits(const FramesCase& c)
+void expectSameBits(const FramesCase &c)
 {
     SCOPED_TRACE(c.name);
     Handle frames(c.sampleRate);
@@ -65,40 +65,50 @@ void expectSameBits(const FramesCase& c)
             kestdsp_drevani_reverb_process(single, inL[i], inR[i]);
             const double left = kestdsp_drevani_reverb_left(single);
             const double right = kestdsp_drevani_reverb_right(single);
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(outL[i]), std::bit_cast<std::uint64_t>(left)) << i;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(outR[i]), std::bit_cast<std::uint64_t>(right)) << i;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(outL[i]), std::bit_cast<std::uint64_t>(left))
+                << i;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(outR[i]), std::bit_cast<std::uint64_t>(right))
+                << i;
         }
-        ASSERT_EQ(kestdsp_drevani_reverb_is_idle(frames), kestdsp_drevani_reverb_is_idle(single)) << t;
+        ASSERT_EQ(kestdsp_drevani_reverb_is_idle(frames), kestdsp_drevani_reverb_is_idle(single))
+            << t;
     }
 }
 
 TEST(ReverbFrames, SameBitsAsFrameByFrame)
 {
-    const Params noise = with(Params{}, [](Params& p) { p.lfoStyle = 1; });
+    const Params noise = with(Params{}, [](Params &p) { p.lfoStyle = 1; });
     // Delay size, modulation and diffusion size 0: every line delays by one
     // frame plus one, so the second frame of a pair reads the first's write.
-    const Params shortest = with(Params{}, [](Params& p) {
-        p.delaySize = 0, p.lfoAmplitude = 0, p.diffusionSize = 0, p.recycle = 0.98;
-    });
-    const Params wild = with(Params{}, [](Params& p) {
-        p.diffusionSize = 0.9, p.delaySize = 0.6, p.lfoAmplitude = 1.0, p.lfoBaseSpeed = 0.1;
-        p.lfoVariation = 0.8, p.recycle = 0.9, p.diffusionAmount = 0.5, p.seed = 4242;
-    });
+    const Params shortest =
+        with(Params{}, [](Params &p)
+             { p.delaySize = 0, p.lfoAmplitude = 0, p.diffusionSize = 0, p.recycle = 0.98; });
+    const Params wild = with(Params{},
+                             [](Params &p)
+                             {
+                                 p.diffusionSize = 0.9, p.delaySize = 0.6, p.lfoAmplitude = 1.0,
+                                 p.lfoBaseSpeed = 0.1;
+                                 p.lfoVariation = 0.8, p.recycle = 0.9, p.diffusionAmount = 0.5,
+                                 p.seed = 4242;
+                             });
     const FramesCase cases[] = {
         {"defaults into idle, chunks of 8", 48000, Params{}, 150000, 8, {}},
         {"noise, odd chunks", 44100, noise, 90000, 7, {}},
         {"shortest lines", 48000, shortest, 40000, 8, {}},
         {"1 Hz", 1, wild, 3000, 8, {}},
-        {"glide, style and seed changes", 96000, wild, 200000, 64,
-         {{40000, noise}, {80000, with(wild, [](Params& p) { p.seed = 5; })},
-          {120000, shortest}}},
+        {"glide, style and seed changes",
+         96000,
+         wild,
+         200000,
+         64,
+         {{40000, noise}, {80000, with(wild, [](Params &p) { p.seed = 5; })}, {120000, shortest}}},
         {"huge input", 48000, wild, 30000, 8, {}, 3e12},
         {"single frames", 48000, noise, 5000, 1, {}},
     };
     for (bool wide : {false, true})
     {
         SCOPED_TRACE(detail::useWideVectors(wide) ? "wide vectors" : "baseline vectors");
-        for (const FramesCase& c : cases)
+        for (const FramesCase &c : cases)
             expectSameBits(c);
     }
     detail::useWideVectors(true);
@@ -113,7 +123,7 @@ TEST(ReverbFrames, SecondFrameReadingTheFirstOnesWriteRunsInTurn)
     for (bool wide : {false, true})
     {
         SCOPED_TRACE(detail::useWideVectors(wide) ? "wide vectors" : "baseline vectors");
-        for (DrevaniState* state : {&frames, &single})
+        for (DrevaniState *state : {&frames, &single})
         {
             resetState(*state, 48000.0);
             state->delaySize = state->smoothedDelaySize = 0.0;
@@ -132,9 +142,11 @@ TEST(ReverbFrames, SecondFrameReadingTheFirstOnesWriteRunsInTurn)
             {
                 processFrame(single, inL[i], inR[i]);
                 ASSERT_EQ(std::bit_cast<std::uint64_t>(out[0][i]),
-                          std::bit_cast<std::uint64_t>(single.outLeft)) << t + i;
+                          std::bit_cast<std::uint64_t>(single.outLeft))
+                    << t + i;
                 ASSERT_EQ(std::bit_cast<std::uint64_t>(out[1][i]),
-                          std::bit_cast<std::uint64_t>(single.outRight)) << t + i;
+                          std::bit_cast<std::uint64_t>(single.outRight))
+                    << t + i;
             }
         }
     }

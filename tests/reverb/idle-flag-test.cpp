@@ -16,10 +16,12 @@ TEST(ReverbIdleFlag, ReadFromAnotherThreadWhileProcessing)
     ASSERT_NE(h, 0);
     std::atomic<bool> done{false};
     int seenIdle = 0;
-    std::thread tail([&] {
-        while (!done.load())
-            seenIdle += kestdsp_drevani_reverb_is_idle(h);
-    });
+    std::thread tail(
+        [&]
+        {
+            while (!done.load())
+                seenIdle += kestdsp_drevani_reverb_is_idle(h);
+        });
     for (int t = 0; t < 1000; ++t)
         kestdsp_drevani_reverb_process(h, 0.5, 0.0);
     for (int t = 0; t < 60 * 48000 && !kestdsp_drevani_reverb_is_idle(h); ++t)

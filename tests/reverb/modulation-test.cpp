@@ -13,7 +13,7 @@ namespace kestdsp::reverb::testing
 namespace
 {
 
-DrevaniState& scratchState()
+DrevaniState &scratchState()
 {
     static DrevaniState state;
     return state;
@@ -21,13 +21,13 @@ DrevaniState& scratchState()
 
 TEST(ReverbSeeding, SeedZeroLineFactorsAndIndices)
 {
-    DrevaniState& state = scratchState();
+    DrevaniState &state = scratchState();
     resetState(state, 48000);
     reseedDelays(state, 0);
     EXPECT_EQ(state.delays[0].lengthFactor, 0.4489150617838862);
     EXPECT_EQ(state.delays[0].periodFactor, 0.47010173880523937);
     // The first index of each line shows in its noise seed.
-    const std::uint32_t firstIndices[14] = {7,   144, 281,  418,  555,  692,  829,
+    const std::uint32_t firstIndices[14] = {7,   144,  281,  418,  555,  692,  829,
                                             966, 1103, 1240, 1377, 1514, 1651, 1788};
     for (int k = 0; k < 14; ++k)
         EXPECT_EQ(state.delays[k].noiseSeed, math::fmix32(firstIndices[k] ^ 0x5EED5EEDu)) << k;
@@ -42,7 +42,7 @@ TEST(ReverbSeeding, SeedZeroLineFactorsAndIndices)
 
 TEST(ReverbSeeding, LargestSeedWrapsItsProduct)
 {
-    DrevaniState& state = scratchState();
+    DrevaniState &state = scratchState();
     resetState(state, 48000);
     reseedDelays(state, 16777215);
     EXPECT_EQ(state.seed, 16777215);
@@ -60,7 +60,7 @@ TEST(ReverbModulation, NoiseAtOriginAndItsLattice)
                    {1013, 0.6457192445280309},
                    {2026, 0.7004381431500517},
                    {3039, 0.12321035171002381}};
-    for (const auto& l : lattice)
+    for (const auto &l : lattice)
         EXPECT_EQ(math::latticeValue(0, l.seed), l.value) << l.seed;
 }
 
@@ -82,7 +82,7 @@ TEST(ReverbModulation, ParabolicShapeValues)
     {
         double phase, value;
     } cases[] = {{0, 0.5}, {0.125, 0.125}, {0.25, 0}, {0.5, 0.5}, {0.75, 1}, {1, 0.5}};
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(parabolicShape(c.phase), c.value) << c.phase;
 }
 
@@ -90,15 +90,15 @@ TEST(ReverbModulation, ParabolicShapeValues)
 // runs cross many cached lattice cells in every octave.
 TEST(ReverbModulation, PairsAdvanceTheirPhasesThenReadTheirShapes)
 {
-    DrevaniState& state = scratchState();
+    DrevaniState &state = scratchState();
     const struct
     {
         std::uint32_t style;
         double increment;
         int steps;
-    } cases[] = {{0, 0.125, 1}, {1, 0.125, 1}, {0, 0.0093, 400}, {1, 0.0093, 400},
-                 {1, 1.37, 50}, {0, 2.5, 50}};
-    for (const auto& c : cases)
+    } cases[] = {{0, 0.125, 1},    {1, 0.125, 1}, {0, 0.0093, 400},
+                 {1, 0.0093, 400}, {1, 1.37, 50}, {0, 2.5, 50}};
+    for (const auto &c : cases)
     {
         resetState(state, 48000);
         state.lineStyle = c.style;

@@ -86,9 +86,9 @@ TEST(ReverbPool, SampleRateIsLimited)
     const struct
     {
         double requested, expected;
-    } cases[] = {{0.5, 1.0},           {500000.0, 192000.0}, {44100.0, 44100.0},
-                 {-kInf, 1.0},         {kInf, 192000.0},     {kNaN, 48000.0}};
-    for (const auto& c : cases)
+    } cases[] = {{0.5, 1.0},   {500000.0, 192000.0}, {44100.0, 44100.0},
+                 {-kInf, 1.0}, {kInf, 192000.0},     {kNaN, 48000.0}};
+    for (const auto &c : cases)
     {
         resetState(state, c.requested);
         EXPECT_EQ(state.sampleRate, c.expected) << c.requested;
@@ -101,7 +101,8 @@ TEST(ReverbPool, SampleRateIsLimited)
 TEST(ReverbParams, LimitsAndRoundingAreEquivalentToTheirResults)
 {
     const std::vector<Frame> input = burstThenSilence(3000, 12000);
-    auto with = [](auto change) {
+    auto with = [](auto change)
+    {
         Params p;
         p.lfoAmplitude = 0.5;
         change(p);
@@ -109,31 +110,32 @@ TEST(ReverbParams, LimitsAndRoundingAreEquivalentToTheirResults)
     };
     const struct
     {
-        const char* name;
+        const char *name;
         Params given, equivalent;
     } cases[] = {
-        {"mix below 0", with([](Params& p) { p.mix = -0.2; }), with([](Params& p) { p.mix = 0; })},
-        {"recycle above 0.98", with([](Params& p) { p.recycle = 1.5; }),
-         with([](Params& p) { p.recycle = 0.98; })},
-        {"amount above 0.98", with([](Params& p) { p.diffusionAmount = 7; }),
-         with([](Params& p) { p.diffusionAmount = 0.98; })},
-        {"size above 1", with([](Params& p) { p.diffusionSize = 1e300; }),
-         with([](Params& p) { p.diffusionSize = 1; })},
-        {"seed 2.4", with([](Params& p) { p.seed = 2.4; }), with([](Params& p) { p.seed = 2; })},
-        {"seed 2.5", with([](Params& p) { p.seed = 2.5; }), with([](Params& p) { p.seed = 3; })},
-        {"seed -0.4", with([](Params& p) { p.seed = -0.4; }), with([](Params& p) { p.seed = 0; })},
+        {"mix below 0", with([](Params &p) { p.mix = -0.2; }), with([](Params &p) { p.mix = 0; })},
+        {"recycle above 0.98", with([](Params &p) { p.recycle = 1.5; }),
+         with([](Params &p) { p.recycle = 0.98; })},
+        {"amount above 0.98", with([](Params &p) { p.diffusionAmount = 7; }),
+         with([](Params &p) { p.diffusionAmount = 0.98; })},
+        {"size above 1", with([](Params &p) { p.diffusionSize = 1e300; }),
+         with([](Params &p) { p.diffusionSize = 1; })},
+        {"seed 2.4", with([](Params &p) { p.seed = 2.4; }), with([](Params &p) { p.seed = 2; })},
+        {"seed 2.5", with([](Params &p) { p.seed = 2.5; }), with([](Params &p) { p.seed = 3; })},
+        {"seed -0.4", with([](Params &p) { p.seed = -0.4; }), with([](Params &p) { p.seed = 0; })},
         // -1.5 + 0.5 truncates to -1 exactly, as -1.6 + 0.5 does.
-        {"seed -1.6", with([](Params& p) { p.seed = -1.6; }), with([](Params& p) { p.seed = -1.5; })},
-        {"seed beyond int32", with([](Params& p) { p.seed = 1e300; }),
-         with([](Params& p) { p.seed = 2147483647.0; })},
-        {"seed NaN", with([](Params& p) { p.seed = kNaN; }), with([](Params&) {})},
-        {"style 0.49", with([](Params& p) { p.lfoStyle = 0.49; }), with([](Params&) {})},
-        {"style 0.5", with([](Params& p) { p.lfoStyle = 0.5; }),
-         with([](Params& p) { p.lfoStyle = 1; })},
-        {"NaN parameters", with([](Params& p) { p.mix = p.recycle = p.diffusionSize = kNaN; }),
-         with([](Params&) {})},
+        {"seed -1.6", with([](Params &p) { p.seed = -1.6; }),
+         with([](Params &p) { p.seed = -1.5; })},
+        {"seed beyond int32", with([](Params &p) { p.seed = 1e300; }),
+         with([](Params &p) { p.seed = 2147483647.0; })},
+        {"seed NaN", with([](Params &p) { p.seed = kNaN; }), with([](Params &) {})},
+        {"style 0.49", with([](Params &p) { p.lfoStyle = 0.49; }), with([](Params &) {})},
+        {"style 0.5", with([](Params &p) { p.lfoStyle = 0.5; }),
+         with([](Params &p) { p.lfoStyle = 1; })},
+        {"NaN parameters", with([](Params &p) { p.mix = p.recycle = p.diffusionSize = kNaN; }),
+         with([](Params &) {})},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
     {
         SCOPED_TRACE(c.name);
         Handle a, b;
@@ -146,8 +148,8 @@ TEST(ReverbParams, LimitsAndRoundingAreEquivalentToTheirResults)
     }
     // The comparison can tell seeds apart.
     Handle a, b;
-    setParams(a, with([](Params& p) { p.seed = 2.4; }));
-    setParams(b, with([](Params& p) { p.seed = 3; }));
+    setParams(a, with([](Params &p) { p.seed = 2.4; }));
+    setParams(b, with([](Params &p) { p.seed = 3; }));
     EXPECT_NE(render(a, input)[6000].left, render(b, input)[6000].left);
 }
 

@@ -121,14 +121,14 @@ TEST(ReverbProcess, InvalidInputsAreSanitised)
 {
     const struct
     {
-        const char* name;
+        const char *name;
         Frame given, equivalent;
     } cases[] = {{"right NaN", {0.3, kNaN}, {0.3, 0.3}},
                  {"right 1e12", {0.3, 1e12}, {0.3, 0.3}},
                  {"right -inf", {0.3, -kInf}, {0.3, 0.3}},
                  {"left NaN", {kNaN, 0.2}, {0.0, 0.2}},
                  {"both NaN", {kNaN, kNaN}, {0.0, 0.0}}};
-    for (const auto& c : cases)
+    for (const auto &c : cases)
     {
         SCOPED_TRACE(c.name);
         Handle a, b;
@@ -151,7 +151,7 @@ TEST(ReverbProcess, MixLaw)
         Params p;
         p.mix = mix;
         setParams(h, p);
-        for (const Frame& f : burstThenSilence(500, 3000))
+        for (const Frame &f : burstThenSilence(500, 3000))
         {
             kestdsp_drevani_reverb_process(h, f.left, f.right);
             ASSERT_EQ(kestdsp_drevani_reverb_left(h),
@@ -240,9 +240,9 @@ TEST(ReverbGeometry, StepsGlideWithA50msTimeConstant)
 TEST(ReverbBlock, FrameCountsAreBroughtIntoRange)
 {
     Handle h;
-    double* inL = kestdsp_drevani_reverb_block_input_left_ptr(h);
-    double* inR = kestdsp_drevani_reverb_block_input_right_ptr(h);
-    double* outL = kestdsp_drevani_reverb_block_output_left_ptr(h);
+    double *inL = kestdsp_drevani_reverb_block_input_left_ptr(h);
+    double *inR = kestdsp_drevani_reverb_block_input_right_ptr(h);
+    double *outL = kestdsp_drevani_reverb_block_output_left_ptr(h);
     for (int t = 0; t < 2048; ++t)
         inL[t] = inR[t] = (t % 17) * 0.01, outL[t] = -7.0;
 
@@ -263,11 +263,12 @@ TEST(ReverbBlock, FrameCountsAreBroughtIntoRange)
 TEST(ReverbBlock, IdleSilentBlockHoldsOutputs)
 {
     Handle h;
-    double* outL = kestdsp_drevani_reverb_block_output_left_ptr(h);
-    double* outR = kestdsp_drevani_reverb_block_output_right_ptr(h);
+    double *outL = kestdsp_drevani_reverb_block_output_left_ptr(h);
+    double *outR = kestdsp_drevani_reverb_block_output_right_ptr(h);
     for (int t = 0; t < 2048; ++t)
         kestdsp_drevani_reverb_block_input_left_ptr(h)[t] =
-            kestdsp_drevani_reverb_block_input_right_ptr(h)[t] = 0.0, outL[t] = outR[t] = 1.0;
+            kestdsp_drevani_reverb_block_input_right_ptr(h)[t] = 0.0,
+        outL[t] = outR[t] = 1.0;
     kestdsp_drevani_reverb_process_block(h, 2048);
     for (int t = 0; t < 2048; ++t)
         ASSERT_TRUE(outL[t] == 0.0 && outR[t] == 0.0) << t;
@@ -285,8 +286,8 @@ TEST(ReverbBlock, AgreesWithPerSampleProcessing)
         p.lfoAmplitude = 0.6;
         setParams(block, p);
         setParams(sample, p);
-        double* inL = kestdsp_drevani_reverb_block_input_left_ptr(block);
-        double* inR = kestdsp_drevani_reverb_block_input_right_ptr(block);
+        double *inL = kestdsp_drevani_reverb_block_input_left_ptr(block);
+        double *inR = kestdsp_drevani_reverb_block_input_right_ptr(block);
         for (int t = 0; t < 2048; ++t)
             inL[t] = input[t].left, inR[t] = input[t].right;
         inR[3] = kNaN;
@@ -294,8 +295,8 @@ TEST(ReverbBlock, AgreesWithPerSampleProcessing)
         sampleInput[3].right = input[3].left;
         kestdsp_drevani_reverb_process_block(block, 2048);
         const auto expected = render(sample, sampleInput);
-        const double* outL = kestdsp_drevani_reverb_block_output_left_ptr(block);
-        const double* outR = kestdsp_drevani_reverb_block_output_right_ptr(block);
+        const double *outL = kestdsp_drevani_reverb_block_output_left_ptr(block);
+        const double *outR = kestdsp_drevani_reverb_block_output_right_ptr(block);
         for (int t = 0; t < 2048; ++t)
         {
             ASSERT_NEAR(outL[t], expected[t].left, 1e-9) << t;

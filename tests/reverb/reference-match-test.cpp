@@ -17,7 +17,7 @@ namespace
 // A scenario drives the library and the reference through the same calls.
 struct Scenario
 {
-    const char* name;
+    const char *name;
     double sampleRate;
     Params params;
     int frames;
@@ -27,13 +27,13 @@ struct Scenario
     double level = 0.5;
 };
 
-void apply(ReferenceReverb& r, const Params& p)
+void apply(ReferenceReverb &r, const Params &p)
 {
     r.setParams(p.mix, p.diffusionSize, p.diffusionAmount, p.delaySize, p.recycle, p.lfoAmplitude,
                 p.lfoBaseSpeed, p.lfoVariation, p.seed, p.lfoStyle);
 }
 
-Params make(std::function<void(Params&)> change)
+Params make(std::function<void(Params &)> change)
 {
     Params p;
     change(p);
@@ -50,7 +50,7 @@ std::uint64_t fnv(std::uint64_t hash, double v)
 }
 
 // Runs a scenario on both; returns the hash of the library's outputs.
-std::uint64_t runBoth(const Scenario& s)
+std::uint64_t runBoth(const Scenario &s)
 {
     static ReferenceReverb reference(48000);
     reference.reset(s.sampleRate);
@@ -71,15 +71,15 @@ std::uint64_t runBoth(const Scenario& s)
         }
         if (s.block)
         {
-            double* inL = kestdsp_drevani_reverb_block_input_left_ptr(h);
-            double* inR = kestdsp_drevani_reverb_block_input_right_ptr(h);
+            double *inL = kestdsp_drevani_reverb_block_input_left_ptr(h);
+            double *inR = kestdsp_drevani_reverb_block_input_right_ptr(h);
             for (int i = 0; i < step; ++i)
                 inL[i] = input[t + i].left, inR[i] = input[t + i].right;
             kestdsp_drevani_reverb_process_block(h, step);
         }
         for (int i = 0; i < step; ++i)
         {
-            const Frame& f = input[t + i];
+            const Frame &f = input[t + i];
             double left, right;
             if (s.block)
             {
@@ -111,12 +111,14 @@ std::uint64_t runBoth(const Scenario& s)
 
 TEST(ReverbReference, MatchesThePlainComputationBitForBit)
 {
-    const Params noise = make([](Params& p) { p.lfoStyle = 1; });
-    const Params wild = make([](Params& p) {
-        p.diffusionSize = 0.9, p.delaySize = 0.6, p.lfoAmplitude = 1.0, p.lfoBaseSpeed = 0.1;
-        p.lfoVariation = 0.8, p.recycle = 0.9, p.diffusionAmount = 0.5, p.seed = 4242;
-    });
-    const Params wildNoise = make([&](Params& p) { p = wild, p.lfoStyle = 1; });
+    const Params noise = make([](Params &p) { p.lfoStyle = 1; });
+    const Params wild = make(
+        [](Params &p)
+        {
+            p.diffusionSize = 0.9, p.delaySize = 0.6, p.lfoAmplitude = 1.0, p.lfoBaseSpeed = 0.1;
+            p.lfoVariation = 0.8, p.recycle = 0.9, p.diffusionAmount = 0.5, p.seed = 4242;
+        });
+    const Params wildNoise = make([&](Params &p) { p = wild, p.lfoStyle = 1; });
     const Scenario scenarios[] = {
         {"defaults parabolic", 48000, Params{}, 96000, false, {}},
         {"defaults noise", 48000, noise, 96000, false, {}},
@@ -124,15 +126,29 @@ TEST(ReverbReference, MatchesThePlainComputationBitForBit)
         {"wild noise 44.1k", 44100, wildNoise, 60000, false, {}},
         {"noise block", 48000, noise, 48128, true, {}},
         {"parabolic block 1 Hz", 1, wild, 2048, true, {}},
-        {"changes mid-stream", 48000, Params{}, 144000, false,
-         {{20000, wildNoise}, {40000, noise}, {60000, make([](Params& p) { p.seed = 99; })},
-          {80000, make([](Params& p) { p.seed = 16777215, p.lfoStyle = 1; })}}},
-        {"seed change while ringing 192k", 192000, wild, 120000, false,
-         {{30000, make([&](Params& p) { p = wild, p.seed = 7; })}}},
+        {"changes mid-stream",
+         48000,
+         Params{},
+         144000,
+         false,
+         {{20000, wildNoise},
+          {40000, noise},
+          {60000, make([](Params &p) { p.seed = 99; })},
+          {80000, make([](Params &p) { p.seed = 16777215, p.lfoStyle = 1; })}}},
+        {"seed change while ringing 192k",
+         192000,
+         wild,
+         120000,
+         false,
+         {{30000, make([&](Params &p) { p = wild, p.seed = 7; })}}},
         // Whole modulation cycles pass in the parabolic style, which keeps
         // only the whole cycle current; the noise style then needs all octaves.
-        {"noise after parabolic cycles", 48000, make([](Params& p) { p.lfoBaseSpeed = 1.0; }), 72000,
-         false, {{60000, make([](Params& p) { p.lfoBaseSpeed = 1.0, p.lfoStyle = 1; })}}},
+        {"noise after parabolic cycles",
+         48000,
+         make([](Params &p) { p.lfoBaseSpeed = 1.0; }),
+         72000,
+         false,
+         {{60000, make([](Params &p) { p.lfoBaseSpeed = 1.0, p.lfoStyle = 1; })}}},
         // Levels around and beyond the validity limit run the checked stages.
         {"huge input", 48000, Params{}, 30000, false, {}, 4e11},
         {"huge input block", 48000, wild, 12288, true, {}, 3e12},
@@ -141,7 +157,7 @@ TEST(ReverbReference, MatchesThePlainComputationBitForBit)
     for (bool wide : {false, true})
     {
         SCOPED_TRACE(detail::useWideVectors(wide) ? "wide vectors" : "baseline vectors");
-        for (const Scenario& s : scenarios)
+        for (const Scenario &s : scenarios)
         {
             SCOPED_TRACE(s.name);
             runBoth(s);
@@ -170,9 +186,13 @@ TEST(ReverbReference, MatchesPastAFullRingOfFrames)
 // against changing together.
 TEST(ReverbReference, LongRenderHashIsPinned)
 {
-    const Scenario s{"pinned", 48000, Params{}, 96000, false,
-                     {{30000, make([](Params& p) { p.lfoStyle = 1, p.lfoAmplitude = 0.5; })},
-                      {60000, make([](Params& p) { p.seed = 3, p.diffusionSize = 0.8; })}}};
+    const Scenario s{"pinned",
+                     48000,
+                     Params{},
+                     96000,
+                     false,
+                     {{30000, make([](Params &p) { p.lfoStyle = 1, p.lfoAmplitude = 0.5; })},
+                      {60000, make([](Params &p) { p.seed = 3, p.diffusionSize = 0.8; })}}};
     for (bool wide : {false, true})
     {
         SCOPED_TRACE(detail::useWideVectors(wide) ? "wide vectors" : "baseline vectors");

@@ -12,14 +12,29 @@ namespace kestdsp::reverb::testing
 namespace
 {
 
-double frac(double a) { return a - std::floor(a); }
-double parab(double u) { return (1.0 - std::fabs(u)) * (u * 4.0); }
-bool valid(double v) { return std::fabs(v) < 1e12; }
-double limit16(double v) { return std::min(std::max(v, -16.0), 16.0); }
+double frac(double a)
+{
+    return a - std::floor(a);
+}
+double parab(double u)
+{
+    return (1.0 - std::fabs(u)) * (u * 4.0);
+}
+bool valid(double v)
+{
+    return std::fabs(v) < 1e12;
+}
+double limit16(double v)
+{
+    return std::min(std::max(v, -16.0), 16.0);
+}
 
 } // namespace
 
-ReferenceReverb::ReferenceReverb(double rate) { reset(rate); }
+ReferenceReverb::ReferenceReverb(double rate)
+{
+    reset(rate);
+}
 
 void ReferenceReverb::reset(double rate)
 {
@@ -49,7 +64,8 @@ void ReferenceReverb::reset(double rate)
 void ReferenceReverb::setParams(double m, double ds, double da, double dl, double rc, double la,
                                 double lb, double lv, double sd, double st)
 {
-    auto take = [](double& target, double v, double max) {
+    auto take = [](double &target, double v, double max)
+    {
         if (std::isnan(v))
             return;
         v = v < 0 ? 0 : std::min(v, max);
@@ -64,10 +80,10 @@ void ReferenceReverb::setParams(double m, double ds, double da, double dl, doubl
     if (std::isnan(sd))
         return;
     const double shifted = sd + 0.5;
-    const std::int32_t newSeed =
-        shifted >= 2147483647.0    ? std::numeric_limits<std::int32_t>::max()
-        : shifted <= -2147483648.0 ? std::numeric_limits<std::int32_t>::min()
-                                   : static_cast<std::int32_t>(shifted);
+    const std::int32_t newSeed = shifted >= 2147483647.0 ? std::numeric_limits<std::int32_t>::max()
+                                 : shifted <= -2147483648.0
+                                     ? std::numeric_limits<std::int32_t>::min()
+                                     : static_cast<std::int32_t>(shifted);
     if (newSeed != seed)
     {
         reseed(newSeed);
@@ -80,7 +96,7 @@ void ReferenceReverb::reseed(int newSeed)
     seed = newSeed;
     for (int k = 0; k < kLineCount; ++k)
     {
-        Line& line = lines[k];
+        Line &line = lines[k];
         std::uint32_t c[6];
         c[0] = (static_cast<std::uint32_t>(newSeed) * 9973u + 7u + 137u * k) % 123094u;
         for (int j = 1; j < 6; ++j)
@@ -88,7 +104,8 @@ void ReferenceReverb::reseed(int newSeed)
         double p[6] = {0, 0, 0, 0, 0, 0};
         for (int j = 1; j <= 5; ++j)
         {
-            const double a = (static_cast<double>(c[j]) + p[j - 1] + 10.0) * 134987.489798 + 1987.19687;
+            const double a =
+                (static_cast<double>(c[j]) + p[j - 1] + 10.0) * 134987.489798 + 1987.19687;
             const double q = parab(2.0 * frac(a) - 1.0);
             const double b = q * 1987.4987 + 98497.19879;
             p[j] = parab(2.0 * frac(b) - 1.0);
@@ -110,7 +127,7 @@ void ReferenceReverb::geometry()
     const double depth = sLfoAmplitude * 0.1;
     for (int k = 0; k < kLineCount; ++k)
     {
-        Line& line = lines[k];
+        Line &line = lines[k];
         line.increment = (1.0 / std::max(line.periodFactor * variationTerm + speedTerm, 1e-6)) / S;
         line.depth = depth;
         if (k < 12)
@@ -119,7 +136,7 @@ void ReferenceReverb::geometry()
             line.length = ((4.0 * S - 2.0) * sDelaySize) * 0.1 + 1.0;
     }
     // Hold the idle decision while a sound may still be inside the lines.
-    auto longest = [](const Line& l) { return l.length * (1.0 + l.depth) + 2.0; };
+    auto longest = [](const Line &l) { return l.length * (1.0 + l.depth) + 2.0; };
     double chainL = 0, chainR = 0;
     for (int s = 0; s < 6; ++s)
         chainL += longest(lines[2 * s]), chainR += longest(lines[2 * s + 1]);
@@ -131,7 +148,7 @@ void ReferenceReverb::geometry()
 
 void ReferenceReverb::smooth()
 {
-    double* smoothed[5] = {&sDiffusionSize, &sDelaySize, &sLfoAmplitude, &sLfoBaseSpeed,
+    double *smoothed[5] = {&sDiffusionSize, &sDelaySize, &sLfoAmplitude, &sLfoBaseSpeed,
                            &sLfoVariation};
     const double targets[5] = {diffusionSize, delaySize, lfoAmplitude, lfoBaseSpeed, lfoVariation};
     bool moving = false;
@@ -151,14 +168,14 @@ void ReferenceReverb::smooth()
     }
 }
 
-double ReferenceReverb::shape(const Line& line) const
+double ReferenceReverb::shape(const Line &line) const
 {
     if (line.style == 1)
         return math::fbm1d(line.phase, static_cast<int>(line.noiseSeed));
     return parab(2.0 * frac(line.phase) - 1.0) * 0.5 + 0.5;
 }
 
-double ReferenceReverb::read(Line& line, double m, bool lengthFirst)
+double ReferenceReverb::read(Line &line, double m, bool lengthFirst)
 {
     const double w = line.writeIndex;
     double p = lengthFirst ? (w - line.length) - (m * line.length) * line.depth
@@ -171,7 +188,8 @@ double ReferenceReverb::read(Line& line, double m, bool lengthFirst)
     const int i = static_cast<int>(p);
     const int j = (i + 1) % kRingSize;
     const double f = p - i;
-    return static_cast<double>(line.buffer[j]) * f + (1.0 - f) * static_cast<double>(line.buffer[i]);
+    return static_cast<double>(line.buffer[j]) * f +
+           (1.0 - f) * static_cast<double>(line.buffer[i]);
 }
 
 void ReferenceReverb::frame(double inputLeft, double inputRight, bool lengthFirst)
@@ -192,7 +210,7 @@ void ReferenceReverb::frame(double inputLeft, double inputRight, bool lengthFirs
         return;
 
     smooth();
-    for (Line* line : {&lines[12], &lines[13]})
+    for (Line *line : {&lines[12], &lines[13]})
         line->phase += line->increment;
     double d12 = read(lines[12], shape(lines[12]), lengthFirst);
     double d13 = read(lines[13], shape(lines[13]), lengthFirst);
@@ -208,7 +226,7 @@ void ReferenceReverb::frame(double inputLeft, double inputRight, bool lengthFirs
         const double m[2] = {shape(lines[2 * s]), shape(lines[2 * s + 1])};
         for (int c = 0; c < 2; ++c)
         {
-            Line& line = lines[2 * s + c];
+            Line &line = lines[2 * s + c];
             const double d = read(line, m[c], lengthFirst);
             const double xs = valid(x[c]) ? x[c] : 0.0;
             line.buffer[line.writeIndex] = static_cast<float>(limit16((0.0 - xs) - line.gain * d));

@@ -20,7 +20,10 @@ class ReferenceReverb
                    double seed, double lfoStyle);
     void process(double inputLeft, double inputRight) { frame(inputLeft, inputRight, false); }
     // One frame as the block interface forms its read positions.
-    void processBlockFrame(double inputLeft, double inputRight) { frame(inputLeft, inputRight, true); }
+    void processBlockFrame(double inputLeft, double inputRight)
+    {
+        frame(inputLeft, inputRight, true);
+    }
 
     double left() const { return outLeft; }
     double right() const { return outRight; }
@@ -42,8 +45,8 @@ class ReferenceReverb
     void reseed(int newSeed);
     void geometry();
     void smooth();
-    double shape(const Line& line) const;
-    double read(Line& line, double m, bool lengthFirst);
+    double shape(const Line &line) const;
+    double read(Line &line, double m, bool lengthFirst);
     void frame(double l, double r, bool lengthFirst);
 
     Line lines[kLineCount];

@@ -11,13 +11,10 @@ namespace kestdsp::reverb::testing
 class Handle
 {
   public:
-    explicit Handle(double sampleRate = 48000.0)
-        : id(kestdsp_drevani_reverb_create(sampleRate))
-    {
-    }
+    explicit Handle(double sampleRate = 48000.0) : id(kestdsp_drevani_reverb_create(sampleRate)) {}
     ~Handle() { kestdsp_drevani_reverb_destroy(id); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
     operator int() const { return id; }
 
   private:
@@ -31,7 +28,7 @@ struct Params
     double seed = 0, lfoStyle = 0;
 };
 
-void setParams(int handle, const Params& p);
+void setParams(int handle, const Params &p);
 
 struct Frame
 {
@@ -42,6 +39,6 @@ struct Frame
 std::vector<Frame> burstThenSilence(int burst, int total, double level = 0.5);
 
 // Outputs of feeding `input` frame by frame through process.
-std::vector<Frame> render(int handle, const std::vector<Frame>& input);
+std::vector<Frame> render(int handle, const std::vector<Frame> &input);
 
 } // namespace kestdsp::reverb::testing

@@ -18,7 +18,7 @@ namespace
 {
 using namespace drevani_state_test;
 
-std::string mixEntry(std::string const &saved)
+std::string mixEntry(const std::string &saved)
 {
     auto at = saved.find("<p id=\"500\"");
     return at == std::string::npos ? "" : saved.substr(at, saved.find("/>", at) + 2 - at);
@@ -52,16 +52,18 @@ TEST(StateHandshake, TheAudioSideAnswersWhileProcessing)
     ASSERT_LT(s.value(500), 0.9f);
 
     std::atomic<bool> saving{true};
-    std::thread audio([&] {
-        th::ProcessBuffers buffers(64);
-        th::InputEventList none;
-        th::OutputEventList out;
-        while (saving.load())
+    std::thread audio(
+        [&]
         {
-            out.clear();
-            s.plugin->process(buffers, 64, none, out);
-        }
-    });
+            th::ProcessBuffers buffers(64);
+            th::InputEventList none;
+            th::OutputEventList out;
+            while (saving.load())
+            {
+                out.clear();
+                s.plugin->process(buffers, 64, none, out);
+            }
+        });
     auto saved = s.save();
     saving.store(false);
     audio.join();
@@ -118,23 +120,25 @@ TEST(StateHandshake, AutomationDuringSavesIsNeverLost)
     s.activateAndStart();
     std::atomic<bool> saving{true};
     std::atomic<double> lastSent{0.0};
-    std::thread audio([&] {
-        th::ProcessBuffers buffers(64);
-        th::OutputEventList out;
-        for (int round = 0; saving.load(); ++round)
+    std::thread audio(
+        [&]
         {
-            th::InputEventList in;
-            double v = 0.0;
-            for (int i = 0; i < 300; ++i)
+            th::ProcessBuffers buffers(64);
+            th::OutputEventList out;
+            for (int round = 0; saving.load(); ++round)
             {
-                v = ((round * 300 + i) % 997) / 997.0;
-                in.addParamValue(static_cast<uint32_t>(i * 64 / 300), 500, v);
+                th::InputEventList in;
+                double v = 0.0;
+                for (int i = 0; i < 300; ++i)
+                {
+                    v = ((round * 300 + i) % 997) / 997.0;
+                    in.addParamValue(static_cast<uint32_t>(i * 64 / 300), 500, v);
+                }
+                out.clear();
+                s.plugin->process(buffers, 64, in, out);
+                lastSent.store(v);
             }
-            out.clear();
-            s.plugin->process(buffers, 64, in, out);
-            lastSent.store(v);
-        }
-    });
+        });
     for (int i = 0; i < 40; ++i)
         EXPECT_FALSE(s.save().empty());
     saving.store(false);

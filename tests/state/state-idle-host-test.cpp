@@ -20,17 +20,18 @@ using namespace drevani_state_test;
 
 // A session as a reopened project sets it: the values differ from every
 // default, the integers included.
-std::string const sessionState = stateText(
-    "Session", {{500, "1"}, {503, "0.25"}, {504, "0.67045"}, {508, "1"}, {509, "4242"}});
+std::string const sessionState =
+    stateText("Session", {{500, "1"}, {503, "0.25"}, {504, "0.67045"}, {508, "1"}, {509, "4242"}});
 
 struct Expected
 {
     uint32_t id;
     float value;
 };
-std::vector<Expected> const sessionValues{{500, 1.f}, {503, 0.25f}, {504, 0.67045f}, {508, 1.f}, {509, 4242.f}};
+const std::vector<Expected> sessionValues{
+    {500, 1.f}, {503, 0.25f}, {504, 0.67045f}, {508, 1.f}, {509, 4242.f}};
 
-std::unique_ptr<kestrivale::drevani::Patch> patchOf(std::string const &saved)
+std::unique_ptr<kestrivale::drevani::Patch> patchOf(const std::string &saved)
 {
     auto p = std::make_unique<kestrivale::drevani::Patch>();
     EXPECT_TRUE(p->fromState(saved.substr(0, saved.find('\0'))));
@@ -47,7 +48,7 @@ enum class Life
 
 struct IdleHostCase
 {
-    char const *name;
+    const char *name;
     Life life;
 };
 
@@ -79,12 +80,12 @@ TEST_P(IdleHost, ALoadShowsInQueriesAndTheNextSave)
     StateSession s;
     bringTo(s, GetParam().life);
     ASSERT_TRUE(s.load(sessionState));
-    for (auto const &e : sessionValues)
+    for (const auto &e : sessionValues)
         EXPECT_EQ(s.value(e.id), e.value) << e.id;
 
     auto saved = patchOf(s.save());
     EXPECT_STREQ(saved->name, "Session");
-    for (auto const &e : sessionValues)
+    for (const auto &e : sessionValues)
         EXPECT_EQ(static_cast<float>(saved->paramMap.at(e.id)->value), e.value) << e.id;
     // Untouched parameters keep their defaults.
     EXPECT_EQ(static_cast<float>(saved->paramMap.at(510)->value), 1.f);
@@ -115,17 +116,19 @@ TEST_P(IdleHost, EveryLoadIsTakenAndTheLastWins)
     StateSession s;
     bringTo(s, GetParam().life);
     for (int i = 0; i < 200; ++i)
-        ASSERT_TRUE(s.load(stateText("L" + std::to_string(i), {{500, std::to_string(i / 200.0)}}))) << i;
+        ASSERT_TRUE(s.load(stateText("L" + std::to_string(i), {{500, std::to_string(i / 200.0)}})))
+            << i;
     EXPECT_EQ(s.value(500), static_cast<float>(199 / 200.0));
     EXPECT_STREQ(patchOf(s.save())->name, "L199");
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, IdleHost,
-                         ::testing::Values(IdleHostCase{"NeverActivated", Life::NeverActivated},
-                                           IdleHostCase{"ActivatedNoProcess", Life::ActivatedNoProcess},
-                                           IdleHostCase{"ProcessingNoProcess", Life::ProcessingNoProcess},
-                                           IdleHostCase{"ActivatedThenStopped", Life::ActivatedThenStopped}),
-                         [](auto const &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, IdleHost,
+    ::testing::Values(IdleHostCase{"NeverActivated", Life::NeverActivated},
+                      IdleHostCase{"ActivatedNoProcess", Life::ActivatedNoProcess},
+                      IdleHostCase{"ProcessingNoProcess", Life::ProcessingNoProcess},
+                      IdleHostCase{"ActivatedThenStopped", Life::ActivatedThenStopped}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Qtractor reopening a saved session: activate, load, no playback, save.
 TEST(IdleHostSequence, ReopenedSessionSavedBeforePlaying)
@@ -172,7 +175,8 @@ TEST(IdleHostSequence, LoadOnAWorkerThreadWithASmallStack)
     pthread_t worker;
     ASSERT_EQ(pthread_create(
                   &worker, &attr,
-                  [](void *arg) -> void * {
+                  [](void *arg) -> void *
+                  {
                       auto *j = static_cast<Job *>(arg);
                       j->loaded = j->s->load(sessionState);
                       return nullptr;
@@ -182,7 +186,7 @@ TEST(IdleHostSequence, LoadOnAWorkerThreadWithASmallStack)
     pthread_join(worker, nullptr);
     pthread_attr_destroy(&attr);
     ASSERT_TRUE(job.loaded);
-    for (auto const &e : sessionValues)
+    for (const auto &e : sessionValues)
         EXPECT_EQ(s.value(e.id), e.value) << e.id;
 }
 } // namespace

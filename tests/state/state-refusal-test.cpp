@@ -20,7 +20,7 @@ TEST(StateRefusal, RefusedStatesFailAndChangeNothing)
     StateSession s;
     ASSERT_TRUE(s.load(stateText("Mine", {{500, "0.2"}, {504, "0.3"}})));
     s.flush();
-    auto const before = s.save();
+    const auto before = s.save();
     s.hostCalls();
 
     std::string const refused[] = {
@@ -32,10 +32,11 @@ TEST(StateRefusal, RefusedStatesFailAndChangeNothing)
         stateText("x", {{500, "0.9"}}, kPluginId, "two"),
         "<patch id=\"org.kestrivale.drevani-reverb\" name=\"x\"><params/></patch>",
         "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"x\"></patch>",
-        "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"x\"><params><p id=\"500\" v=",
+        "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"x\"><params><p "
+        "id=\"500\" v=",
         std::string(5000, '<') + "patch",
     };
-    for (auto const &text : refused)
+    for (const auto &text : refused)
     {
         SCOPED_TRACE(text.substr(0, 80));
         EXPECT_FALSE(s.load(text));
@@ -73,7 +74,7 @@ TEST(StateRefusal, ArbitraryBytesNeverCorruptTheSettings)
         if (s.load(bytes, th::StreamPlan::chunks({1 + rng() % 40})))
             ++loaded;
         s.flush();
-        for (auto const &info : infos)
+        for (const auto &info : infos)
         {
             auto v = s.value(info.id);
             ASSERT_TRUE(std::isfinite(v)) << info.id;
@@ -92,26 +93,32 @@ TEST(StateRefusal, DeepNestingIsRefusedOnAWorkerThreadWithASmallStack)
     StateSession s;
     ASSERT_TRUE(s.load(stateText("Mine", {{500, "0.2"}})));
     s.flush();
-    auto repeat = [](std::string const &piece, int n) {
+    auto repeat = [](const std::string &piece, int n)
+    {
         std::string r;
         for (int i = 0; i < n; ++i)
             r += piece;
         return r;
     };
-    std::string const head{"<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"Deep\"><params>"};
+    std::string const head{
+        "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"Deep\"><params>"};
     std::string const deep[] = {
         repeat("<a>", 100000),
         // Well formed and otherwise a valid state, 4,093 levels deep.
-        head + repeat("<a>", 4091) + "<p id=\"500\" v=\"0.9\" />" + repeat("</a>", 4091) + "</params></patch>",
+        head + repeat("<a>", 4091) + "<p id=\"500\" v=\"0.9\" />" + repeat("</a>", 4091) +
+            "</params></patch>",
         head + repeat("<a x=\"</a>\">", 20000),
     };
     std::vector<bool> results;
     bool normal{false};
-    ASSERT_TRUE(th::runOnThreadWithStack(512 * 1024, [&] {
-        for (auto const &text : deep)
-            results.push_back(s.plugin->loadState(bytesOf(text)));
-        normal = s.plugin->loadState(bytesOf(stateText("Worker", {{500, "0.6"}})));
-    }));
+    ASSERT_TRUE(th::runOnThreadWithStack(
+        512 * 1024,
+        [&]
+        {
+            for (auto const &text : deep)
+                results.push_back(s.plugin->loadState(bytesOf(text)));
+            normal = s.plugin->loadState(bytesOf(stateText("Worker", {{500, "0.6"}})));
+        }));
     EXPECT_EQ(results, std::vector<bool>(std::size(deep), false));
     EXPECT_TRUE(normal);
     s.flush();

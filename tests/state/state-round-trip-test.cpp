@@ -15,7 +15,7 @@ namespace
 using namespace drevani_state_test;
 
 // Reads a saved state (zero byte included) back into a patch.
-std::string nameIn(std::string const &saved)
+std::string nameIn(const std::string &saved)
 {
     kestrivale::drevani::Patch p;
     EXPECT_TRUE(p.fromState(saved.substr(0, saved.find('\0')))) << saved;
@@ -33,7 +33,7 @@ TEST(StateRoundTrip, AFreshInstanceSavesTheDefaultText)
 
 TEST(StateRoundTrip, SaveLoadSaveGivesIdenticalBytes)
 {
-    auto const state = stateText("Hall", {{509, "16777215"},
+    const auto state = stateText("Hall", {{509, "16777215"},
                                           {500, "0.61"},
                                           {502, "0.123456789"},
                                           {508, "1"},
@@ -88,8 +88,9 @@ TEST(StateRoundTrip, ALoadTakesEffectAtOnceAndHasTheHostRescan)
     ASSERT_TRUE(s.load(stateText("Room", {{500, "0.5"}, {509, "42"}})));
     // The load itself asks for the main-thread callback that rescans
     // values and texts, then has the host rescan the values and flush.
-    EXPECT_EQ(s.hostCalls(), (std::vector<std::string>{"host.request_callback", "params.rescan(flags=1)",
-                                                        "params.request_flush"}));
+    EXPECT_EQ(s.hostCalls(),
+              (std::vector<std::string>{"host.request_callback", "params.rescan(flags=1)",
+                                        "params.request_flush"}));
     // In the engine before any block runs.
     EXPECT_FLOAT_EQ(s.value(500), 0.5f);
     EXPECT_FLOAT_EQ(s.value(509), 42.f);
@@ -105,7 +106,7 @@ TEST(StateRoundTrip, ALoadNotYetFlushedIsInTheNextSave)
     // A host that restores a project and saves it again before it ever
     // activates or flushes the plug-in.
     StateSession s;
-    auto const state = stateText("Restored", {{500, "0.300000"}});
+    const auto state = stateText("Restored", {{500, "0.300000"}});
     ASSERT_TRUE(s.load(state));
     auto saved = s.save();
     EXPECT_NE(saved.find("name=\"Restored\""), std::string::npos) << saved;
@@ -125,7 +126,8 @@ TEST(StateRoundTrip, HostsWithoutParamsStillLoadAndSave)
         EXPECT_NE(saved.find("<p id=\"500\" v=\"0.250000\" />"), std::string::npos) << saved;
         EXPECT_EQ(s.host->calls().count("params.request_flush"), 0u);
         EXPECT_EQ(s.host->calls().count("params.rescan"), 0u);
-        EXPECT_EQ(partial, s.host->calls().anyLogContains("clap_host_params is partially implemented"));
+        EXPECT_EQ(partial,
+                  s.host->calls().anyLogContains("clap_host_params is partially implemented"));
     }
 }
 
@@ -136,7 +138,7 @@ TEST(StateRoundTrip, NamesComeBackAsTheyWent)
         std::string attr, name;
     };
     std::string const longName(300, 'L');
-    Case const cases[] = {
+    const Case cases[] = {
         {"Big Hall", "Big Hall"},
         {"a &quot;q&quot; &amp; b", "a \"q\" & b"},
         {"it&apos;s &lt;x&gt;", "it's <x>"},
@@ -144,7 +146,7 @@ TEST(StateRoundTrip, NamesComeBackAsTheyWent)
         {longName, longName.substr(0, 255)},
         {"", ""},
     };
-    for (auto const &c : cases)
+    for (const auto &c : cases)
     {
         StateSession s;
         ASSERT_TRUE(s.load(stateText(c.attr, {})));
@@ -162,13 +164,14 @@ TEST(StateRoundTrip, ValuesAreReadAsTheStateHoldsThem)
     // Entries in any order, some missing (defaults), unknown ids skipped,
     // values outside a range limited to it, non-finite ones ignored.
     StateSession s;
-    ASSERT_TRUE(s.load(stateText("x", {{509, "7"},
-                                       {999, "1"},
-                                       {504, "1.5"},
-                                       {501, "-3"},
-                                       {505, "nan"},
-                                       {506, "inf"},
-                                       {500, "0.9"}},
+    ASSERT_TRUE(s.load(stateText("x",
+                                 {{509, "7"},
+                                  {999, "1"},
+                                  {504, "1.5"},
+                                  {501, "-3"},
+                                  {505, "nan"},
+                                  {506, "inf"},
+                                  {500, "0.9"}},
                                  kPluginId, "1")));
     s.flush();
     EXPECT_FLOAT_EQ(s.value(509), 7.f);

@@ -27,11 +27,13 @@ std::string defaultState()
            std::string(1, '\0');
 }
 
-std::string stateText(std::string const &nameAttr, std::vector<std::pair<int, std::string>> const &params,
-                      std::string const &id, std::string const &version)
+std::string stateText(const std::string &nameAttr,
+                      const std::vector<std::pair<int, std::string>> &params, const std::string &id,
+                      const std::string &version)
 {
-    std::string s = "<patch id=\"" + id + "\" version=\"" + version + "\" name=\"" + nameAttr + "\"><params>";
-    for (auto const &[pid, v] : params)
+    std::string s =
+        "<patch id=\"" + id + "\" version=\"" + version + "\" name=\"" + nameAttr + "\"><params>";
+    for (const auto &[pid, v] : params)
         s += "<p id=\"" + std::to_string(pid) + "\" v=\"" + v + "\" />";
     return s + "</params></patch>";
 }
@@ -62,13 +64,13 @@ StateSession::~StateSession()
     module.reset();
 }
 
-std::string StateSession::save(th::StreamPlan const &plan)
+std::string StateSession::save(const th::StreamPlan &plan)
 {
     auto bytes = plugin->saveState(plan);
     return bytes ? textOf(*bytes) : std::string();
 }
 
-bool StateSession::load(std::string const &bytes, th::StreamPlan const &plan)
+bool StateSession::load(const std::string &bytes, const th::StreamPlan &plan)
 {
     return plugin->loadState(bytesOf(bytes), plan);
 }
@@ -80,7 +82,7 @@ void StateSession::flush()
     plugin->flushParams(in, events);
 }
 
-void StateSession::process(th::InputEventList const &in)
+void StateSession::process(const th::InputEventList &in)
 {
     events.clear();
     auto r = plugin->process(buffers, 64, in, events);
@@ -103,7 +105,7 @@ float StateSession::value(uint32_t id)
 std::vector<std::string> StateSession::hostCalls()
 {
     std::vector<std::string> out;
-    for (auto const &c : host->calls().calls())
+    for (const auto &c : host->calls().calls())
         if (c.function != "host.get_extension")
             out.push_back(c.function + (c.detail.empty() ? "" : "(" + c.detail + ")"));
     host->calls().clear();
@@ -117,15 +119,22 @@ namespace
 struct KeptByTheCLibrary
 {
 #if defined(__SANITIZE_ADDRESS__)
-    KeptByTheCLibrary() { __lsan_disable(); }
-    ~KeptByTheCLibrary() { __lsan_enable(); }
+    KeptByTheCLibrary()
+    {
+        __lsan_disable();
+    }
+    ~KeptByTheCLibrary()
+    {
+        __lsan_enable();
+    }
 #endif
 };
 } // namespace
 
 CommaLocale::CommaLocale()
 {
-    auto tryUse = [this] {
+    auto tryUse = [this]
+    {
         KeptByTheCLibrary kept;
         if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
             return false;
@@ -146,7 +155,8 @@ CommaLocale::CommaLocale()
     if (ok)
         return;
     folder.emplace("drevani-locale");
-    auto cmd = "localedef -i de_DE -f UTF-8 '" + folder->path().string() + "/de_DE.UTF-8' > /dev/null 2>&1";
+    auto cmd = "localedef -i de_DE -f UTF-8 '" + folder->path().string() +
+               "/de_DE.UTF-8' > /dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0)
         return;
     setenv("LOCPATH", folder->path().c_str(), 1);

@@ -25,11 +25,18 @@ std::string defaultState();
 
 // A state text with the given name attribute (raw XML, already escaped) and
 // "p" entries, e.g. {{500, "0.5"}, {509, "42"}}.
-std::string stateText(std::string const &nameAttr, std::vector<std::pair<int, std::string>> const &params,
-                      std::string const &id = kPluginId, std::string const &version = "2");
+std::string stateText(const std::string &nameAttr,
+                      const std::vector<std::pair<int, std::string>> &params,
+                      const std::string &id = kPluginId, const std::string &version = "2");
 
-inline std::vector<uint8_t> bytesOf(std::string const &s) { return {s.begin(), s.end()}; }
-inline std::string textOf(std::vector<uint8_t> const &b) { return {b.begin(), b.end()}; }
+inline std::vector<uint8_t> bytesOf(const std::string &s)
+{
+    return {s.begin(), s.end()};
+}
+inline std::string textOf(const std::vector<uint8_t> &b)
+{
+    return {b.begin(), b.end()};
+}
 
 struct StateSession
 {
@@ -37,13 +44,13 @@ struct StateSession
     ~StateSession();
 
     // The saved bytes as text (zero byte included); empty when the save failed.
-    std::string save(th::StreamPlan const &plan = {});
-    bool load(std::string const &bytes, th::StreamPlan const &plan = {});
+    std::string save(const th::StreamPlan &plan = {});
+    bool load(const std::string &bytes, const th::StreamPlan &plan = {});
     // What a host does after a load or an edit: a flush, on the audio thread
     // while active and on this thread otherwise.
     void flush();
     // One 64-frame process call (active and processing only).
-    void process(th::InputEventList const &in = {});
+    void process(const th::InputEventList &in = {});
     void activateAndStart(double rate = 48000.0);
     float value(uint32_t id);
 

@@ -43,7 +43,7 @@ TEST(StateStreams, AStreamThatStopsEarlyOrFailsChangesNothing)
     StateSession s;
     ASSERT_TRUE(s.load(loadedText));
     s.flush();
-    auto const before = s.save();
+    const auto before = s.save();
 
     EXPECT_FALSE(s.load(""));
     // The end of a stream comes where the host says; a cut state is no state.

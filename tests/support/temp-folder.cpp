@@ -31,9 +31,15 @@ TempDocuments::TempDocuments(const std::string &prefix) : TempFolder(prefix)
     sst::plugininfra::paths::setDocumentsFolderOverride(path());
 }
 
-TempDocuments::~TempDocuments() { sst::plugininfra::paths::setDocumentsFolderOverride(std::nullopt); }
+TempDocuments::~TempDocuments()
+{
+    sst::plugininfra::paths::setDocumentsFolderOverride(std::nullopt);
+}
 
-std::filesystem::path TempDocuments::productFolder() const { return path() / "Kestrivale" / "DrevaniReverb"; }
+std::filesystem::path TempDocuments::productFolder() const
+{
+    return path() / "Kestrivale" / "DrevaniReverb";
+}
 
 std::filesystem::path TempDocuments::defaultsFile() const
 {

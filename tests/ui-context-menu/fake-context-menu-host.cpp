@@ -11,7 +11,8 @@ FakeContextMenuHost::FakeContextMenuHost()
 {
     drevani_test::initBareHost(host, this, "context menu test host");
     ext.can_popup = [](const clap_host *) { return false; };
-    ext.popup = [](const clap_host *, const clap_context_menu_target *, int32_t, int32_t, int32_t) { return false; };
+    ext.popup = [](const clap_host *, const clap_context_menu_target *, int32_t, int32_t, int32_t)
+    { return false; };
 }
 
 const clap_host *FakeContextMenuHost::clap()
@@ -26,8 +27,9 @@ const void *FakeContextMenuHost::getExtension(const clap_host *h, const char *id
 {
     auto *self = static_cast<FakeContextMenuHost *>(h->host_data);
     self->queriedIds.emplace_back(id);
-    const bool match = (self->offer == Offer::current && std::strcmp(id, CLAP_EXT_CONTEXT_MENU) == 0) ||
-                       (self->offer == Offer::compat && std::strcmp(id, CLAP_EXT_CONTEXT_MENU_COMPAT) == 0);
+    const bool match =
+        (self->offer == Offer::current && std::strcmp(id, CLAP_EXT_CONTEXT_MENU) == 0) ||
+        (self->offer == Offer::compat && std::strcmp(id, CLAP_EXT_CONTEXT_MENU_COMPAT) == 0);
     return match ? &self->ext : nullptr;
 }
 
@@ -64,12 +66,14 @@ bool FakeContextMenuHost::populate(const clap_host *h, const clap_context_menu_t
         default:
             break;
         }
-        self->accepted.push_back(builder->add_item(builder, row.kind, row.nullData ? nullptr : data));
+        self->accepted.push_back(
+            builder->add_item(builder, row.kind, row.nullData ? nullptr : data));
     }
     return self->populateSucceeds;
 }
 
-bool FakeContextMenuHost::perform(const clap_host *h, const clap_context_menu_target *target, clap_id action)
+bool FakeContextMenuHost::perform(const clap_host *h, const clap_context_menu_target *target,
+                                  clap_id action)
 {
     auto *self = static_cast<FakeContextMenuHost *>(h->host_data);
     self->performed.push_back({target ? target->kind : 99u, target ? target->id : 0u, action});

@@ -28,8 +28,8 @@ struct HostParamEntriesTest : ::testing::Test
     // The rows the parameter context menu has before the host's.
     static juce::PopupMenu ownRows()
     {
-        return ui::toPopupMenu(
-            {ui::menuHeader("Mix"), ui::menuSeparator(), ui::menuItem("Set to Default", false, [] {})});
+        return ui::toPopupMenu({ui::menuHeader("Mix"), ui::menuSeparator(),
+                                ui::menuItem("Set to Default", false, [] {})});
     }
 };
 
@@ -43,9 +43,11 @@ TEST_F(HostParamEntriesTest, HostRowsFollowAfterOneSeparator)
     };
     const std::vector<Case> cases{
         {"plain", {entry("Automate", 7)}, {"# Mix", "--", "Set to Default", "--", "Automate"}},
-        {"host starts with a separator", {separator(), entry("Automate", 7)},
+        {"host starts with a separator",
+         {separator(), entry("Automate", 7)},
          {"# Mix", "--", "Set to Default", "--", "Automate"}},
-        {"host starts with a title", {title("Host"), entry("Automate", 7)},
+        {"host starts with a title",
+         {title("Host"), entry("Automate", 7)},
          {"# Mix", "--", "Set to Default", "--", "# Host", "Automate"}},
         {"host adds nothing", {}, {"# Mix", "--", "Set to Default"}},
     };

@@ -18,9 +18,9 @@ namespace kestrivale::drevani::uitest
 {
 namespace
 {
+using sst::clap_juce_shim::populateMenuForClapParam;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using sst::clap_juce_shim::populateMenuForClapParam;
 
 constexpr clap_id kParam = 42;
 
@@ -54,12 +54,13 @@ TEST_F(HostMenuTest, HostRowsAppearInTheirOrder)
     useEveryKind();
     populateMenuForClapParam(menu, kParam, host.clap());
 
-    EXPECT_THAT(rowsOf(menu), ElementsAre("# Lautstärke", "Automate", "[x] MIDI learn", "Lock", "--", "> More",
-                                          "  Inside", "> Locked (off)", "  Hidden away", "> Empty (off)",
-                                          "Greyed (off)"));
+    EXPECT_THAT(rowsOf(menu), ElementsAre("# Lautstärke", "Automate", "[x] MIDI learn", "Lock",
+                                          "--", "> More", "  Inside", "> Locked (off)",
+                                          "  Hidden away", "> Empty (off)", "Greyed (off)"));
     EXPECT_THAT(host.accepted, ::testing::Each(true));
     ASSERT_EQ(host.populateTargets.size(), 1u);
-    EXPECT_EQ(host.populateTargets[0].kind, static_cast<uint32_t>(CLAP_CONTEXT_MENU_TARGET_KIND_PARAM));
+    EXPECT_EQ(host.populateTargets[0].kind,
+              static_cast<uint32_t>(CLAP_CONTEXT_MENU_TARGET_KIND_PARAM));
     EXPECT_EQ(host.populateTargets[0].id, kParam);
     ASSERT_FALSE(host.queriedIds.empty());
     EXPECT_EQ(host.queriedIds.front(), CLAP_EXT_CONTEXT_MENU);
@@ -80,14 +81,16 @@ TEST_F(HostMenuTest, PickingARowHandsItsActionToTheHost)
         const char *row;
         clap_id action;
     };
-    for (const Case c : {Case{"Automate", 11}, Case{"MIDI learn", 12}, Case{"Lock", 15}, Case{"Inside", 13}})
+    for (const Case c :
+         {Case{"Automate", 11}, Case{"MIDI learn", 12}, Case{"Lock", 15}, Case{"Inside", 13}})
     {
         const auto *item = findRow(shown, c.row);
         ASSERT_NE(item, nullptr) << c.row;
         ASSERT_TRUE(item->action) << c.row;
         item->action();
         ASSERT_FALSE(host.performed.empty()) << c.row;
-        EXPECT_EQ(host.performed.back().targetKind, static_cast<uint32_t>(CLAP_CONTEXT_MENU_TARGET_KIND_PARAM));
+        EXPECT_EQ(host.performed.back().targetKind,
+                  static_cast<uint32_t>(CLAP_CONTEXT_MENU_TARGET_KIND_PARAM));
         EXPECT_EQ(host.performed.back().targetId, kParam) << c.row;
         EXPECT_EQ(host.performed.back().action, c.action) << c.row;
     }
@@ -124,7 +127,8 @@ TEST_F(HostMenuTest, HostsThatCannotServeAddNothing)
     };
     const std::vector<Case> cases{
         {"no host", [](FakeContextMenuHost &) {}, true, 0},
-        {"no extension", [](FakeContextMenuHost &h) { h.offer = FakeContextMenuHost::Offer::none; }, false, 0},
+        {"no extension", [](FakeContextMenuHost &h) { h.offer = FakeContextMenuHost::Offer::none; },
+         false, 0},
         {"no get_extension", [](FakeContextMenuHost &h) { h.withGetExtension = false; }, false, 0},
         {"no populate", [](FakeContextMenuHost &h) { h.withPopulate = false; }, false, 0},
         {"no perform", [](FakeContextMenuHost &h) { h.withPerform = false; }, false, 0},
@@ -171,13 +175,15 @@ TEST_F(HostMenuTest, CarelessRowsAreRefusedAndTheRestKept)
                    separator()};
     populateMenuForClapParam(menu, kParam, host.clap());
 
-    EXPECT_THAT(host.accepted, ElementsAre(false, false, false, false, false, false, false, false, false, true, true));
+    EXPECT_THAT(host.accepted, ElementsAre(false, false, false, false, false, false, false, false,
+                                           false, true, true));
     EXPECT_THAT(rowsOf(menu), ElementsAre("Kept", "--"));
 }
 
 TEST_F(HostMenuTest, SubmenuLeftOpenIsClosedWithItsRows)
 {
-    host.script = {entry("Before", 1), beginSubmenu("Outer"), beginSubmenu("Inner"), entry("Deepest", 2)};
+    host.script = {entry("Before", 1), beginSubmenu("Outer"), beginSubmenu("Inner"),
+                   entry("Deepest", 2)};
     populateMenuForClapParam(menu, kParam, host.clap());
 
     EXPECT_THAT(rowsOf(menu), ElementsAre("Before", "> Outer", "  > Inner", "    Deepest"));
@@ -198,7 +204,8 @@ TEST_F(HostMenuTest, EndlessNestingIsCutOffAndTheMenuGoesOn)
 
     populateMenuForClapParam(menu, kParam, host.clap());
 
-    auto acceptedOf = [&](clap_context_menu_item_kind_t kind) {
+    auto acceptedOf = [&](clap_context_menu_item_kind_t kind)
+    {
         int n = 0;
         for (size_t i = 0; i < host.script.size(); ++i)
             n += host.script[i].kind == kind && host.accepted[i];

@@ -10,11 +10,11 @@ void collect(const juce::PopupMenu &menu, const std::string &indent, std::vector
     {
         const auto &item = it.getItem();
         const std::string text = item.text.toStdString();
-        std::string row = item.isSeparator         ? "--"
-                          : item.isSectionHeader   ? "# " + text
+        std::string row = item.isSeparator          ? "--"
+                          : item.isSectionHeader    ? "# " + text
                           : item.subMenu != nullptr ? "> " + text
-                          : item.isTicked          ? "[x] " + text
-                                                   : text;
+                          : item.isTicked           ? "[x] " + text
+                                                    : text;
         if (!item.isSeparator && !item.isEnabled)
             row += " (off)";
         out.push_back(indent + row);

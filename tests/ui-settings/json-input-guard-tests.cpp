@@ -22,7 +22,8 @@ using ui::withBoundedExponent;
 
 std::string nested(int depth, char open, char close)
 {
-    return std::string(static_cast<size_t>(depth), open) + std::string(static_cast<size_t>(depth), close);
+    return std::string(static_cast<size_t>(depth), open) +
+           std::string(static_cast<size_t>(depth), close);
 }
 
 TEST(JsonInputGuard, NestingUpToTheLimitPassesOneMoreIsRefused)
@@ -68,8 +69,8 @@ TEST(JsonInputGuard, NumberRunsThatWouldOverflowAreRefused)
         bool safe;
     };
     const std::vector<Case> cases{
-        {"[123456789012345678]", true},    // 18 digits fit an int64
-        {"[1234567890123456789]", false},  // 19 may not
+        {"[123456789012345678]", true},   // 18 digits fit an int64
+        {"[1234567890123456789]", false}, // 19 may not
         {"[-1234567890123456789]", false},
         {"[0.43000000715255737305000001]", true}, // long fractions are read safely
         {"[1e999999999]", true},

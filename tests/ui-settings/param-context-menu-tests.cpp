@@ -71,7 +71,8 @@ struct ParamMenuTest : SettingsEditorTest
     }
     std::unique_ptr<ui::MenuValueTypein> typein()
     {
-        return std::make_unique<ui::MenuValueTypein>(*editor, ui::MenuValueTypein::WidgetRef(widget.get()));
+        return std::make_unique<ui::MenuValueTypein>(*editor,
+                                                     ui::MenuValueTypein::WidgetRef(widget.get()));
     }
 };
 
@@ -146,7 +147,8 @@ TEST_F(ParamMenuTest, TypedTextIsFramedByBeginAndEndEdit)
     row->setValueString("0.25");
     row->setValueString("");
     row->setValueString("loud"); // unreadable: the source's matter, still framed
-    EXPECT_THAT(log, ElementsAre("begin", "set 0.250000", "end", "begin", "set 0.430000", "end", "begin", "end"));
+    EXPECT_THAT(log, ElementsAre("begin", "set 0.250000", "end", "begin", "set 0.430000", "end",
+                                 "begin", "end"));
 
     log.clear();
     widget.reset();
@@ -164,8 +166,10 @@ TEST_F(ParamMenuTest, FieldSetupShowsTheValueSelectedInOrange)
     auto &field = *row->textEditor;
     EXPECT_EQ(field.getText(), "0.500");
     EXPECT_EQ(field.getHighlightedRegion(), juce::Range<int>(0, 5));
-    EXPECT_EQ(field.findColour(juce::TextEditor::backgroundColourId), juce::Colour(255, 144, 0).withAlpha(0.1f));
-    EXPECT_EQ(field.findColour(juce::TextEditor::highlightColourId), juce::Colour(255, 144, 0).withAlpha(0.15f));
+    EXPECT_EQ(field.findColour(juce::TextEditor::backgroundColourId),
+              juce::Colour(255, 144, 0).withAlpha(0.1f));
+    EXPECT_EQ(field.findColour(juce::TextEditor::highlightColourId),
+              juce::Colour(255, 144, 0).withAlpha(0.15f));
     EXPECT_EQ(field.findColour(juce::TextEditor::outlineColourId).getAlpha(), 0);
     EXPECT_EQ(field.findColour(juce::TextEditor::focusedOutlineColourId).getAlpha(), 0);
     EXPECT_EQ(field.findColour(juce::TextEditor::textColourId), juce::Colour(255, 144, 0));
@@ -205,10 +209,12 @@ struct ShownParamMenuTest : ParamMenuTest
     ui::MenuValueTypein *shownRow()
     {
         ui::MenuValueTypein *row{};
-        pumpUntil([&] {
-            row = findOnDesktop<ui::MenuValueTypein>();
-            return row != nullptr && row->textEditor->getText().isNotEmpty();
-        });
+        pumpUntil(
+            [&]
+            {
+                row = findOnDesktop<ui::MenuValueTypein>();
+                return row != nullptr && row->textEditor->getText().isNotEmpty();
+            });
         return row;
     }
 };
@@ -244,7 +250,8 @@ TEST_F(ShownParamMenuTest, EscapeClosesWithoutAChange)
 TEST_F(ShownParamMenuTest, HostEntriesAreAskedForOnlyWithAClapId)
 {
     std::vector<uint32_t> asked;
-    ui::HostParamEntries entries = [&](juce::PopupMenu &menu, uint32_t id, const clap_host *h) {
+    ui::HostParamEntries entries = [&](juce::PopupMenu &menu, uint32_t id, const clap_host *h)
+    {
         EXPECT_EQ(h, host.clap());
         asked.push_back(id);
         menu.addItem("Host entry", [] {});

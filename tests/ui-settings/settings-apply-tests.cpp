@@ -37,8 +37,8 @@ TEST_F(SettingsEditorTest, EachKeyPresentIsSentWithGesturesAndAFlush)
                  R"("params": {"mix": 0.5, "seed": 12345.7}})"));
 
     auto msgs = sent();
-    ASSERT_THAT(typesOf(msgs), ElementsAre(M::kBeginGesture, M::kSetValue, M::kEndGesture, M::kBeginGesture,
-                                           M::kSetValue, M::kEndGesture));
+    ASSERT_THAT(typesOf(msgs), ElementsAre(M::kBeginGesture, M::kSetValue, M::kEndGesture,
+                                           M::kBeginGesture, M::kSetValue, M::kEndGesture));
     EXPECT_EQ(msgs[1].paramId, 500u);
     EXPECT_EQ(msgs[1].value, 0.5f);
     EXPECT_EQ(msgs[4].paramId, 509u);
@@ -69,10 +69,11 @@ TEST_F(SettingsEditorTest, ExportThenImportResendsAllElevenUnchanged)
 
 TEST_F(SettingsEditorTest, RefusedOrNonFiniteInputChangesAndSendsNothing)
 {
-    for (const char *text : {"Plain prose on the clipboard.",
-                             R"({"kestrivale": "module-settings", "type": "reverbeffect", "params": {"mix": 0.5}})",
-                             R"({"kestrivale": "module-settings", "type": "reverbEffect", )"
-                             R"("params": {"mix": "inf", "seed": 1e300}})"})
+    for (const char *text :
+         {"Plain prose on the clipboard.",
+          R"({"kestrivale": "module-settings", "type": "reverbeffect", "params": {"mix": 0.5}})",
+          R"({"kestrivale": "module-settings", "type": "reverbEffect", )"
+          R"("params": {"mix": "inf", "seed": 1e300}})"})
     {
         (void)ui::applySettingsText(*editor, text);
         EXPECT_TRUE(sent().empty()) << text;
@@ -121,8 +122,9 @@ TEST_F(SettingsEditorTest, PastedNonNumbersResendThePresentValues)
     for (const auto &m : sent())
         if (m.type == M::kSetValue)
             values.emplace_back(m.paramId, m.value);
-    EXPECT_THAT(values, ElementsAre(std::pair{500u, 0.43f}, std::pair{504u, 0.7f}, std::pair{508u, 0.f},
-                                    std::pair{509u, 0.f}, std::pair{510u, 1.f}));
+    EXPECT_THAT(values,
+                ElementsAre(std::pair{500u, 0.43f}, std::pair{504u, 0.7f}, std::pair{508u, 0.f},
+                            std::pair{509u, 0.f}, std::pair{510u, 1.f}));
     EXPECT_EQ(editor->patch.drevaniNode.mix.value, 0.43f);
     EXPECT_EQ(editor->patch.drevaniNode.recycle.value, 0.7f);
 }

@@ -77,7 +77,10 @@ bool haveDisplay()
     return true;
 }
 
-bool popupIsOpen() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
+bool popupIsOpen()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+}
 
 void closeAllPopups()
 {

@@ -48,7 +48,8 @@ bool haveDisplay();
 // The first component of type T on any desktop window, searched depth-first.
 template <typename T> T *findOnDesktop()
 {
-    std::function<T *(juce::Component *)> search = [&](juce::Component *c) -> T * {
+    std::function<T *(juce::Component *)> search = [&](juce::Component *c) -> T *
+    {
         if (auto *t = dynamic_cast<T *>(c))
             return t;
         for (auto *child : c->getChildren())

@@ -30,13 +30,13 @@ struct RecordingDialogs
     ui::SettingsFileDialogs dialogs()
     {
         ui::SettingsFileDialogs d;
-        d.confirmReplace = [this](const juce::File &f, std::function<void(bool)> answer) {
+        d.confirmReplace = [this](const juce::File &f, std::function<void(bool)> answer)
+        {
             asked.push_back(f);
             pendingAnswer = std::move(answer);
         };
-        d.showError = [this](const juce::String &title, const juce::String &message) {
-            errors.push_back(title + ": " + message);
-        };
+        d.showError = [this](const juce::String &title, const juce::String &message)
+        { errors.push_back(title + ": " + message); };
         return d;
     }
 };
@@ -76,7 +76,8 @@ TEST(SettingsFileName, JsonIsAddedOnlyWhenThereIsNoExtension)
         {"/tmp/my.settings", "/tmp/my.settings"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ui::settingsFileFor(juce::File(c.chosen)).getFullPathName(), c.written) << c.chosen;
+        EXPECT_EQ(ui::settingsFileFor(juce::File(c.chosen)).getFullPathName(), c.written)
+            << c.chosen;
 }
 
 TEST_F(SettingsFilesTest, SavingWritesTheExactTextWithoutBomOrLineEnding)
@@ -214,7 +215,8 @@ TEST_F(SettingsFilesTest, TheRealChooserSavesTheTypedNameWithJsonAdded)
     juce::FileBrowserComponent *browser{};
     // With zenity or kdialog installed JUCE runs those instead of its own
     // dialog, which a test cannot fill in.
-    if (!pumpUntil([&] { return (browser = findOnDesktop<juce::FileBrowserComponent>()) != nullptr; }))
+    if (!pumpUntil([&]
+                   { return (browser = findOnDesktop<juce::FileBrowserComponent>()) != nullptr; }))
         GTEST_SKIP() << "a system file dialog is in use";
     browser->setFileName(dir.getChildFile("typed").getFullPathName());
     auto *box = findOnDesktop<juce::FileChooserDialogBox>();

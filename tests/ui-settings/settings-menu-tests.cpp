@@ -65,8 +65,9 @@ TEST(SettingsMenuTexts, ZoomRowsRoundHalvesAwayFromZero)
     std::vector<std::string> rows;
     for (int n : ui::kZoomSteps)
         rows.push_back(ui::zoomRowText(n));
-    EXPECT_THAT(rows, ElementsAre("75%  (176 x 387)", "90%  (211 x 464)", "100%  (234 x 516)", "110%  (257 x 568)",
-                                  "125%  (293 x 645)", "150%  (351 x 774)", "200%  (468 x 1032)"));
+    EXPECT_THAT(rows, ElementsAre("75%  (176 x 387)", "90%  (211 x 464)", "100%  (234 x 516)",
+                                  "110%  (257 x 568)", "125%  (293 x 645)", "150%  (351 x 774)",
+                                  "200%  (468 x 1032)"));
 }
 
 TEST_F(SettingsEditorTest, MenuAtDefaultZoomShowsEveryRowInOrder)
@@ -113,7 +114,9 @@ TEST_F(SettingsEditorTest, TicksFollowZoomAndScreenSize)
         std::vector<std::string> ticked;
     };
     const std::vector<Case> cases{
-        {1.01f, 2, {"Reset to 100%  (234 x 516)", "100%  (234 x 516)", "2 title heights  (default)"}},
+        {1.01f,
+         2,
+         {"Reset to 100%  (234 x 516)", "100%  (234 x 516)", "2 title heights  (default)"}},
         {1.11f, 1, {"110%  (257 x 568)", "1 title height"}},
         {0.75f, 5, {"75%  (176 x 387)", "5 title heights"}},
         {0.5f, 3, {"3 title heights"}},
@@ -167,7 +170,8 @@ TEST_F(SettingsEditorTest, CopyAndPasteRowsUseTheClipboard)
     auto menu = ui::buildSettingsMenu(*editor);
     juce::SystemClipboard::copyTextToClipboard("before");
     rowNamed(menu, "Copy settings").action();
-    EXPECT_TRUE(juce::SystemClipboard::getTextFromClipboard().startsWith("{\"kestrivale\": \"module-settings\""));
+    EXPECT_TRUE(juce::SystemClipboard::getTextFromClipboard().startsWith(
+        "{\"kestrivale\": \"module-settings\""));
     rowNamed(menu, "Paste settings").action();
     EXPECT_EQ(sent().size(), 33u);
 }

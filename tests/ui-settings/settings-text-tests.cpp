@@ -19,8 +19,8 @@ namespace kestrivale::drevani::uitest
 namespace
 {
 using ui::readSettingsText;
-using ui::settingsTextFromPatch;
 using ui::SettingsEdit;
+using ui::settingsTextFromPatch;
 
 constexpr const char *kDefaultText =
     R"({"kestrivale": "module-settings", "type": "reverbEffect", "version": 1, "params": {)"
@@ -31,7 +31,8 @@ constexpr const char *kDefaultText =
 
 std::string withParams(const std::string &params, const std::string &type = "reverbEffect")
 {
-    return R"({"kestrivale": "module-settings", "type": ")" + type + R"(", "params": {)" + params + "}}";
+    return R"({"kestrivale": "module-settings", "type": ")" + type + R"(", "params": {)" + params +
+           "}}";
 }
 
 // The single edit a text asks for, or an empty list.
@@ -100,7 +101,8 @@ TEST(SettingsText, HeaderChecksDecideAcceptance)
         {withParams(R"("mix": 0.5)", "Drevani Reverb"), true},
         {withParams(R"("mix": 0.5)", "reverbeffect"), false},
         {withParams(R"("mix": 0.5)", "Reverb"), false},
-        {R"({"kestrivale": "module-settings", "type": "reverbEffect", "version": 7, "params": {}})", true},
+        {R"({"kestrivale": "module-settings", "type": "reverbEffect", "version": 7, "params": {}})",
+         true},
         {R"({"type": "reverbEffect", "params": {}})", false},
         {R"({"kestrivale": "settings", "type": "reverbEffect", "params": {}})", false},
         {R"({"kestrivale": "module-settings", "params": {}})", false},
@@ -111,14 +113,17 @@ TEST(SettingsText, HeaderChecksDecideAcceptance)
         {R"([{"kestrivale": "module-settings", "type": "reverbEffect", "params": {}}])", false},
         {"Some prose that someone copied.", false},
         {"", false},
-        {R"({"kestrivale": "module-settings", "type": "reverbEffect", "params": {"mix": 0.5})", false},
+        {R"({"kestrivale": "module-settings", "type": "reverbEffect", "params": {"mix": 0.5})",
+         false},
         // Laid out by another tool, with indentation and line breaks.
         {"{\n  \"kestrivale\" : \"module-settings\",\n\t\"type\": \"reverbEffect\",\r\n"
          "  \"params\": {\n    \"mix\": 0.5\n  }\n}\n",
          true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(readSettingsText(juce::String::fromUTF8(c.text.c_str()), patch).has_value(), c.accepted) << c.text;
+        EXPECT_EQ(readSettingsText(juce::String::fromUTF8(c.text.c_str()), patch).has_value(),
+                  c.accepted)
+            << c.text;
 }
 
 TEST(SettingsText, MissingKeysAskForNothingAndOthersAreIgnored)
@@ -154,7 +159,7 @@ TEST(SettingsText, MembersAreReadLeniently)
         {R"("mix": [])", 500, 0.3f},
         {R"("mix": {})", 500, 0.3f},
         {R"("mix": {"v": 0.5})", 500, 0.3f},
-        {R"("mix": 5)", 500, 5.f}, // no clamping
+        {R"("mix": 5)", 500, 5.f},             // no clamping
         {R"("seed": 12345.7)", 509, 12345.7f}, // not made whole
         {R"("lfoStyle": 3)", 508, 3.f},
         {R"("seed": 123456789012)", 509, 123456789012.f},
@@ -173,15 +178,17 @@ TEST(SettingsText, NonFiniteOrOutOfFloatRangeValuesNeverReachThePatch)
 {
     Patch patch;
     const std::vector<std::string> members{
-        R"("mix": "inf")",   R"("mix": "-INF")",    R"("mix": "nan")",          R"("mix": "NaN")",
-        R"("mix": 1e39)",    R"("mix": -1e39)",     R"("mix": 1e400)",          R"("mix": "1e39")",
-        R"("mix": "3.5e38")", R"("mix": "1e99999999999")", R"("seed": 1e300)", R"("lfoStyle": "-1e309")",
+        R"("mix": "inf")",           R"("mix": "-INF")", R"("mix": "nan")",
+        R"("mix": "NaN")",           R"("mix": 1e39)",   R"("mix": -1e39)",
+        R"("mix": 1e400)",           R"("mix": "1e39")", R"("mix": "3.5e38")",
+        R"("mix": "1e99999999999")", R"("seed": 1e300)", R"("lfoStyle": "-1e309")",
     };
     for (const auto &m : members)
         EXPECT_TRUE(editsOf(withParams(m), patch).empty()) << m;
 
     // The other keys of the same text still apply.
-    auto edits = editsOf(withParams(R"("mix": "inf", "recycle": 0.5, "seed": 1e300, "amplitude": 0.25)"), patch);
+    auto edits = editsOf(
+        withParams(R"("mix": "inf", "recycle": 0.5, "seed": 1e300, "amplitude": 0.25)"), patch);
     EXPECT_EQ(edits, (std::map<uint32_t, float>{{504, 0.5f}, {510, 0.25f}}));
     // Null re-sends the present value, but never a non-finite one.
     patch.drevaniNode.mix.value = std::numeric_limits<float>::quiet_NaN();
@@ -198,7 +205,8 @@ TEST(SettingsText, TextsThatWouldBreakTheParserAreRefused)
     auto inParams = withParams(R"("mix": )" + deep);
     EXPECT_FALSE(readSettingsText(juce::String::fromUTF8(inParams.c_str()), patch).has_value());
     EXPECT_FALSE(readSettingsText(juce::String(deep), patch).has_value());
-    EXPECT_FALSE(readSettingsText(withParams(R"("seed": 123456789012345678901234)"), patch).has_value());
+    EXPECT_FALSE(
+        readSettingsText(withParams(R"("seed": 123456789012345678901234)"), patch).has_value());
     EXPECT_FALSE(readSettingsText(withParams(R"("mix": 1e12345678901)"), patch).has_value());
 }
 

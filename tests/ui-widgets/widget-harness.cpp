@@ -29,14 +29,17 @@ struct KeptDisplay
 
 bool primeWindowManagerAtoms()
 {
-    static const bool primed = [] {
+    static const bool primed = []
+    {
         auto *display = XOpenDisplay(nullptr);
         if (display == nullptr)
             return false;
-        const char *names[] = {"WM_PROTOCOLS",    "WM_TAKE_FOCUS",          "WM_DELETE_WINDOW",
-                               "_NET_WM_PING",    "WM_CHANGE_STATE",        "WM_STATE",
-                               "_NET_WM_STATE",   "_NET_WM_WINDOW_TYPE",    "_NET_WM_STATE_HIDDEN",
-                               "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_FRAME_EXTENTS", "_NET_WORKAREA"};
+        const char *names[] = {"WM_PROTOCOLS",         "WM_TAKE_FOCUS",
+                               "WM_DELETE_WINDOW",     "_NET_WM_PING",
+                               "WM_CHANGE_STATE",      "WM_STATE",
+                               "_NET_WM_STATE",        "_NET_WM_WINDOW_TYPE",
+                               "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL",
+                               "_NET_FRAME_EXTENTS",   "_NET_WORKAREA"};
         for (auto *n : names)
             XInternAtom(display, n, False);
         XSync(display, False);
@@ -51,7 +54,7 @@ bool primeWindowManagerAtoms()
 std::vector<float> valuesOf(const std::vector<MainToAudioMsg> &msgs)
 {
     std::vector<float> v;
-    for (auto const &m : msgs)
+    for (const auto &m : msgs)
         if (m.type == MainToAudioMsg::kSetValue)
             v.push_back(m.value);
     return v;
@@ -82,7 +85,10 @@ EditorHarness::~EditorHarness()
     pump(10);
 }
 
-ui::DrevaniSlider &EditorHarness::slider(size_t entry) { return *editor->mainPanel->face->sliders.at(entry); }
+ui::DrevaniSlider &EditorHarness::slider(size_t entry)
+{
+    return *editor->mainPanel->face->sliders.at(entry);
+}
 
 void EditorHarness::forget()
 {
@@ -104,14 +110,26 @@ void Pointer::send(juce::Point<int> p, juce::ModifierKeys mods)
     // which the X11 peer keeps from key events: set it as a keyboard would.
     juce::ModifierKeys::currentModifiers = mods;
     now += 20;
-    harness.peer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), mods,
-                                     juce::MouseInputSource::defaultPressure, 0.f, now);
+    harness.peer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p.toFloat(),
+                                     mods, juce::MouseInputSource::defaultPressure, 0.f, now);
 }
 
-void Pointer::move(juce::Point<int> p, juce::ModifierKeys mods) { send(p, mods); }
-void Pointer::press(juce::Point<int> p, juce::ModifierKeys mods) { send(p, mods); }
-void Pointer::drag(juce::Point<int> p, juce::ModifierKeys mods) { send(p, mods); }
-void Pointer::release(juce::Point<int> p, juce::ModifierKeys mods) { send(p, mods); }
+void Pointer::move(juce::Point<int> p, juce::ModifierKeys mods)
+{
+    send(p, mods);
+}
+void Pointer::press(juce::Point<int> p, juce::ModifierKeys mods)
+{
+    send(p, mods);
+}
+void Pointer::drag(juce::Point<int> p, juce::ModifierKeys mods)
+{
+    send(p, mods);
+}
+void Pointer::release(juce::Point<int> p, juce::ModifierKeys mods)
+{
+    send(p, mods);
+}
 
 void Pointer::click(juce::Point<int> p, juce::ModifierKeys mods, juce::ModifierKeys button)
 {
@@ -130,7 +148,8 @@ void Pointer::wheel(juce::Point<int> p, float deltaY, float deltaX, juce::Modifi
     w.isReversed = false;
     w.isSmooth = false;
     w.isInertial = false;
-    harness.peer()->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), now, w);
+    harness.peer()->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, p.toFloat(),
+                                     now, w);
 }
 
 juce::Point<int> centreOf(const juce::Component &c, const juce::Component &editor)
@@ -138,7 +157,8 @@ juce::Point<int> centreOf(const juce::Component &c, const juce::Component &edito
     return editor.getLocalPoint(&c, c.getLocalBounds().getCentre());
 }
 
-juce::Point<int> pointIn(const juce::Component &c, const juce::Component &editor, float fx, float fy)
+juce::Point<int> pointIn(const juce::Component &c, const juce::Component &editor, float fx,
+                         float fy)
 {
     auto local = juce::Point<int>(juce::roundToInt(static_cast<float>(c.getWidth()) * fx),
                                   juce::roundToInt(static_cast<float>(c.getHeight()) * fy));

@@ -37,7 +37,8 @@ struct EditorHarness
     // there is an X server (atomsPrimed); without one it stays off the desktop.
     // With rings given, the editor is built on them (a running engine's)
     // instead of the harness's own.
-    explicit EditorHarness(bool inWindow, ui::AudioToUIRing *a2u = nullptr, ui::MainToAudioRing *m2a = nullptr);
+    explicit EditorHarness(bool inWindow, ui::AudioToUIRing *a2u = nullptr,
+                           ui::MainToAudioRing *m2a = nullptr);
     ~EditorHarness();
 
     ui::DrevaniSlider &slider(size_t entry);
@@ -66,7 +67,8 @@ class Pointer
     explicit Pointer(EditorHarness &h) : harness(h) {}
 
     void move(juce::Point<int> p, juce::ModifierKeys mods = {});
-    void press(juce::Point<int> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier);
+    void press(juce::Point<int> p,
+               juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier);
     void drag(juce::Point<int> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier);
     void release(juce::Point<int> p, juce::ModifierKeys mods = {});
     void click(juce::Point<int> p, juce::ModifierKeys mods = {},
@@ -84,6 +86,7 @@ class Pointer
 // Centre of a component in the editor's coordinates.
 juce::Point<int> centreOf(const juce::Component &c, const juce::Component &editor);
 // A point at fraction fx of the width and fy of the height.
-juce::Point<int> pointIn(const juce::Component &c, const juce::Component &editor, float fx, float fy = 0.5f);
+juce::Point<int> pointIn(const juce::Component &c, const juce::Component &editor, float fx,
+                         float fy = 0.5f);
 
 } // namespace kestrivale::drevani::widgettest

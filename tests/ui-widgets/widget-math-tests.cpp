@@ -39,10 +39,11 @@ TEST(SliderMath, FineScaleFromModifiers)
         {ModifierKeys::shiftModifier | ModifierKeys::commandModifier, 0.01f},
         // Alt and the buttons do not matter.
         {ModifierKeys::altModifier, 1.0f},
-        {ModifierKeys::altModifier | ModifierKeys::shiftModifier | ModifierKeys::leftButtonModifier, 0.1f},
+        {ModifierKeys::altModifier | ModifierKeys::shiftModifier | ModifierKeys::leftButtonModifier,
+         0.1f},
         {ModifierKeys::rightButtonModifier, 1.0f},
     };
-    for (auto const &c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(sm::fineScale(c.flags), c.scale) << "flags " << c.flags;
     // JUCE's own flag values, which the constants mirror.
     EXPECT_EQ(sm::kShiftFlag, ModifierKeys::shiftModifier);
@@ -51,12 +52,12 @@ TEST(SliderMath, FineScaleFromModifiers)
 
 TEST(SliderMath, ChoiceCountOnlyForSmallIntegerRanges)
 {
-    EXPECT_EQ(sm::choiceCount(true, 0.f, 1.f), 2);        // Mod(~)Style
+    EXPECT_EQ(sm::choiceCount(true, 0.f, 1.f), 2); // Mod(~)Style
     EXPECT_EQ(sm::choiceCount(true, 0.f, 15.f), 16);
     EXPECT_EQ(sm::choiceCount(true, 0.f, 16.f), 0);
     EXPECT_EQ(sm::choiceCount(true, 0.f, 16777215.f), 0); // Seed: continuous, rounded
     EXPECT_EQ(sm::choiceCount(true, 0.f, 0.f), 0);
-    EXPECT_EQ(sm::choiceCount(true, 0.f, 0.5f), 2);       // 0.5 rounds away from zero
+    EXPECT_EQ(sm::choiceCount(true, 0.f, 0.5f), 2); // 0.5 rounds away from zero
     EXPECT_EQ(sm::choiceCount(false, 0.f, 1.f), 0);
     EXPECT_EQ(sm::choiceCount(true, 0.f, kNaN), 0);
 }
@@ -180,7 +181,7 @@ TEST(SliderMath, TypeInFieldBoxes)
         {1, 1.f, false, {7, 0, 208, 1}, {7, 0, 208, 1}},
         {0, 1.f, false, {7, 0, 208, 0}, {7, 0, 208, 0}},
     };
-    for (auto const &c : cases)
+    for (const auto &c : cases)
     {
         auto o = sm::typeInBoxOnOpen(0, 0, 222, c.h, c.zoom, c.unit);
         auto r = sm::typeInBoxOnResize(0, 0, 222, c.h, c.zoom, c.unit);
@@ -202,9 +203,10 @@ TEST(FaceLayout, ScreenSizesAtZoomOne)
         int screen, display, slider, firstTop, rowsLeft;
     };
     const Row rows[] = {
-        {1, 28, 38, 64, 8}, {2, 56, 36, 92, 2}, {3, 84, 33, 120, 7}, {4, 112, 31, 148, 1}, {5, 140, 28, 176, 6},
+        {1, 28, 38, 64, 8},   {2, 56, 36, 92, 2},   {3, 84, 33, 120, 7},
+        {4, 112, 31, 148, 1}, {5, 140, 28, 176, 6},
     };
-    for (auto const &r : rows)
+    for (const auto &r : rows)
     {
         auto l = ui::layoutFace(234, 516, 1.f, r.screen, 11);
         EXPECT_EQ(l.titleBar, (ui::FaceRect{6, 6, 222, 28}));
@@ -213,7 +215,9 @@ TEST(FaceLayout, ScreenSizesAtZoomOne)
         EXPECT_EQ(l.sliders.front().y, r.firstTop) << "screen " << r.screen;
         for (size_t i = 0; i < l.sliders.size(); ++i)
         {
-            EXPECT_EQ(l.sliders[i], (ui::FaceRect{6, r.firstTop + static_cast<int>(i) * (r.slider + 2), 222, r.slider}))
+            EXPECT_EQ(
+                l.sliders[i],
+                (ui::FaceRect{6, r.firstTop + static_cast<int>(i) * (r.slider + 2), 222, r.slider}))
                 << "screen " << r.screen << " slider " << i;
         }
         auto bottom = l.sliders.back().y + l.sliders.back().height;
@@ -254,7 +258,7 @@ TEST(FaceLayout, ScreenSizeClampedAndSmallWindows)
     // Area after title, display and gap: 150 - 12 - 28 - 56 - 2 = 52 rows.
     EXPECT_EQ(tight.sliders[0], (ui::FaceRect{6, 92, 222, 8}));
     int total = 0;
-    for (auto const &s : tight.sliders)
+    for (const auto &s : tight.sliders)
     {
         EXPECT_LE(s.height, 8);
         EXPECT_GE(s.height, 0);
@@ -309,7 +313,8 @@ TEST(DelayPlate, BarColumnsAndAmounts)
     EXPECT_EQ(dp::barAmounts(0, 1.f), (dp::Rgb{255, 130, 110}));
     EXPECT_EQ(dp::barAmounts(13, 1.f), (dp::Rgb{110, 130, 255}));
 
-    auto xs = [](std::vector<dp::BarColumn> const &cols) {
+    auto xs = [](const std::vector<dp::BarColumn> &cols)
+    {
         std::vector<int> r;
         for (auto const &c : cols)
             r.push_back(c.x);
@@ -322,14 +327,16 @@ TEST(DelayPlate, BarColumnsAndAmounts)
     EXPECT_TRUE(dp::barColumns(kNaN, 512).empty());
 }
 
-juce::Colour columnColour(juce::Image const &img, int x)
+juce::Colour columnColour(const juce::Image &img, int x)
 {
     return img.getPixelAt(x, 0);
 }
 
 void expectRgb(juce::Colour c, int r, int g, int b, const char *what)
 {
-    EXPECT_EQ(std::vector<int>({c.getRed(), c.getGreen(), c.getBlue()}), std::vector<int>({r, g, b})) << what;
+    EXPECT_EQ(std::vector<int>({c.getRed(), c.getGreen(), c.getBlue()}),
+              std::vector<int>({r, g, b}))
+        << what;
 }
 
 TEST(DelayPlate, ReportsFadeAndAddBarsToWholeColumns)

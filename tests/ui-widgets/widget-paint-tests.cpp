@@ -39,7 +39,7 @@ juce::Colour pixel(const juce::Image &img, int x, int y)
     auto *p = d.getPixelPointer(x, y);
     if (img.getFormat() == juce::Image::RGB)
     {
-        auto const *rgb = reinterpret_cast<const juce::PixelRGB *>(p);
+        const auto *rgb = reinterpret_cast<const juce::PixelRGB *>(p);
         return juce::Colour(rgb->getRed(), rgb->getGreen(), rgb->getBlue());
     }
     return d.getPixelColour(x, y);
@@ -51,8 +51,8 @@ juce::Colour pixel(const juce::Image &img, int x, int y)
     if (d(got.getRed(), want.getRed()) <= tol && d(got.getGreen(), want.getGreen()) <= tol &&
         d(got.getBlue(), want.getBlue()) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got.toDisplayString(false) << " want "
-                                         << want.toDisplayString(false);
+    return ::testing::AssertionFailure()
+           << "got " << got.toDisplayString(false) << " want " << want.toDisplayString(false);
 }
 
 struct PaintTest : ::testing::Test

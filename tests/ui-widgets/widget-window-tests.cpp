@@ -73,7 +73,8 @@ TEST_F(WindowTest, FaceShowsTitleDisplayAndElevenSlidersAtZoomOne)
     ASSERT_EQ(face.sliders.size(), 11u);
     for (size_t i = 0; i < 11; ++i)
     {
-        EXPECT_EQ(face.sliders[i]->getBounds(), juce::Rectangle<int>(6, 92 + static_cast<int>(i) * 38, 222, 36));
+        EXPECT_EQ(face.sliders[i]->getBounds(),
+                  juce::Rectangle<int>(6, 92 + static_cast<int>(i) * 38, 222, 36));
         EXPECT_EQ(face.sliders[i]->data->paramId, 500 + i);
         EXPECT_EQ(face.sliders[i]->unit, i == 0 ? "%" : "");
     }
@@ -110,9 +111,10 @@ TEST_F(WindowTest, DragMovesRelativeToThePressInOneGesture)
     mouse.drag(p + juce::Point<int>(30, 30));    // right and down cancel
     mouse.release(p + juce::Point<int>(30, 30), {});
     auto msgs = sent();
-    EXPECT_THAT(typesOf(msgs), ElementsAre(M::kBeginGesture, M::kSetValue, M::kSetValue, M::kSetValue, M::kEndGesture));
+    EXPECT_THAT(typesOf(msgs), ElementsAre(M::kBeginGesture, M::kSetValue, M::kSetValue,
+                                           M::kSetValue, M::kEndGesture));
     EXPECT_THAT(valuesOf(msgs), ElementsAre(FloatEq(0.5f), FloatEq(1.f), FloatEq(0.f)));
-    for (auto const &m : msgs)
+    for (const auto &m : msgs)
         EXPECT_EQ(m.paramId, 500u);
     // Each value: one flush from the binding and one from the slider.
     EXPECT_EQ(h.host.flushes.size(), 6u);
@@ -147,8 +149,8 @@ TEST_F(WindowTest, FineModifiersMidDragNeverJump)
     mouse.drag(p + juce::Point<int>(224, 0), finest);
     mouse.drag(p + juce::Point<int>(335, 0), finest);
     mouse.release(p, {});
-    EXPECT_THAT(valuesOf(sent()),
-                ElementsAre(FloatEq(0.5f), FloatEq(0.5f), FloatEq(0.55f), FloatEq(0.55f), FloatEq(0.555f)));
+    EXPECT_THAT(valuesOf(sent()), ElementsAre(FloatEq(0.5f), FloatEq(0.5f), FloatEq(0.55f),
+                                              FloatEq(0.55f), FloatEq(0.555f)));
 }
 
 TEST_F(WindowTest, CtrlShiftPressDragsFinestAndCtrlClickResets)
@@ -199,7 +201,8 @@ TEST_F(WindowTest, ClicksOnTheChoiceSliderPickTheCellUnderThePointer)
         mouse.pause();
         mouse.click(at(kStyle, c.x));
         auto msgs = sent();
-        EXPECT_THAT(typesOf(msgs), ElementsAre(M::kBeginGesture, M::kSetValue, M::kEndGesture)) << "x " << c.x;
+        EXPECT_THAT(typesOf(msgs), ElementsAre(M::kBeginGesture, M::kSetValue, M::kEndGesture))
+            << "x " << c.x;
         EXPECT_THAT(valuesOf(msgs), ElementsAre(FloatEq(c.value))) << "x " << c.x;
     }
 }
@@ -212,9 +215,9 @@ TEST_F(WindowTest, WheelStepsOnePercentInItsOwnGesture)
     mouse.wheel(at(kMix, 60), -3.f, 0.f, kShift);
     mouse.wheel(at(kMix, 60), 1.f, 0.f, kAlt); // Alt does not stop the wheel
     auto msgs = sent();
-    EXPECT_THAT(typesOf(msgs), ElementsAre(M::kBeginGesture, M::kSetValue, M::kEndGesture, M::kBeginGesture,
-                                           M::kSetValue, M::kEndGesture, M::kBeginGesture, M::kSetValue,
-                                           M::kEndGesture));
+    EXPECT_THAT(typesOf(msgs), ElementsAre(M::kBeginGesture, M::kSetValue, M::kEndGesture,
+                                           M::kBeginGesture, M::kSetValue, M::kEndGesture,
+                                           M::kBeginGesture, M::kSetValue, M::kEndGesture));
     EXPECT_THAT(valuesOf(msgs), ElementsAre(FloatEq(0.51f), FloatEq(0.509f), FloatEq(0.519f)));
 
     // Seed: 1 % of 16777215 rounds to 167772; down at 0 stays 0.
@@ -258,8 +261,10 @@ TEST_F(WindowTest, WheelDuringADragKeepsTheDragsOneGesture)
     mouse.drag(p + juce::Point<int>(111 + 22, 0)); // on from the stepped value
     mouse.release(p + juce::Point<int>(133, 0), {});
     auto msgs = sent();
-    EXPECT_THAT(typesOf(msgs), ElementsAre(M::kBeginGesture, M::kSetValue, M::kSetValue, M::kSetValue, M::kEndGesture));
-    EXPECT_THAT(valuesOf(msgs), ElementsAre(FloatEq(0.5f), FloatEq(0.51f), FloatEq(0.51f + 22.f / 222.f)));
+    EXPECT_THAT(typesOf(msgs), ElementsAre(M::kBeginGesture, M::kSetValue, M::kSetValue,
+                                           M::kSetValue, M::kEndGesture));
+    EXPECT_THAT(valuesOf(msgs),
+                ElementsAre(FloatEq(0.5f), FloatEq(0.51f), FloatEq(0.51f + 22.f / 222.f)));
 }
 
 TEST_F(WindowTest, ClosingTheEditorMidDragEndsTheGesture)
@@ -271,7 +276,7 @@ TEST_F(WindowTest, ClosingTheEditorMidDragEndsTheGesture)
     h.editor.reset();
     auto msgs = sent();
     int begins = 0, ends = 0;
-    for (auto const &m : msgs)
+    for (const auto &m : msgs)
         if (m.paramId == 500)
         {
             begins += m.type == M::kBeginGesture;
@@ -400,8 +405,8 @@ TEST_F(TypeInTest, AClickElsewhereOnTheSliderCommitsFirst)
     mouse.click(at(kMix, 150, 5)); // above the field, on the slider
     auto msgs = sent();
     // The commit's own gesture, then the click's empty one.
-    EXPECT_THAT(typesOf(msgs), ElementsAre(M::kBeginGesture, M::kSetValue, M::kEndGesture, M::kBeginGesture,
-                                           M::kEndGesture));
+    EXPECT_THAT(typesOf(msgs), ElementsAre(M::kBeginGesture, M::kSetValue, M::kEndGesture,
+                                           M::kBeginGesture, M::kEndGesture));
     EXPECT_FLOAT_EQ(param(kMix).value, 0.2f);
 }
 
@@ -456,8 +461,8 @@ TEST_F(BindingTest, TextsMatchTheHostsAndTypedTextIsRead)
     {
         auto &b = binding(i);
         char host[64];
-        ASSERT_TRUE(sst::plugininfra::patch_support::patchParamsValueToText(b.paramId, b.getValue(), host,
-                                                                             sizeof(host), h.editor->patch));
+        ASSERT_TRUE(sst::plugininfra::patch_support::patchParamsValueToText(
+            b.paramId, b.getValue(), host, sizeof(host), h.editor->patch));
         EXPECT_EQ(b.getValueAsString(), host) << b.getLabel();
         EXPECT_EQ(b.getValueAsString(), b.getValueAsStringFor(b.getValue()));
     }
@@ -514,14 +519,15 @@ TEST_F(WindowTest, TitleBarAndDisplayOpenTheSettingsMenuOnRightOrCtrlRelease)
             {{}, kRight, true},
             {kCtrl, kLeft, true},
         };
-        for (auto const &c : cases)
+        for (const auto &c : cases)
         {
             mouse.pause();
             mouse.click(p, c.keys, c.button);
             // Asked at once: without a window manager the process never
             // counts as the foreground one, and JUCE soon hides the menu.
             EXPECT_EQ(juce::PopupMenu::dismissAllActiveMenus(), c.opens)
-                << target->getName() << " flags " << (c.keys.getRawFlags() | c.button.getRawFlags());
+                << target->getName() << " flags "
+                << (c.keys.getRawFlags() | c.button.getRawFlags());
             h.pump(20);
         }
     }
@@ -531,13 +537,15 @@ TEST_F(WindowTest, TitleBarAndDisplayOpenTheSettingsMenuOnRightOrCtrlRelease)
 // A null output queue for the engine's host events.
 const clap_output_events *noEvents()
 {
-    static clap_output_events out{nullptr, [](const clap_output_events *, const clap_event_header *) { return true; }};
+    static clap_output_events out{nullptr, [](const clap_output_events *, const clap_event_header *)
+                                  { return true; }};
     return &out;
 }
 
 struct EngineDisplayTest : ::testing::Test
 {
-    std::unique_ptr<Engine> engine = [] {
+    std::unique_ptr<Engine> engine = []
+    {
         auto e = std::make_unique<Engine>();
         e->setSampleRate(48000.0);
         return e;

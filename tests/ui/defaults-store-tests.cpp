@@ -33,8 +33,8 @@ constexpr const char *kTail = "</defaults>\n";
 
 std::string fileWith(const std::string &entries, const char *version = "1")
 {
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<defaults version=\"") + version + "\">\n" +
-           entries + "</defaults>\n";
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<defaults version=\"") +
+           version + "\">\n" + entries + "</defaults>\n";
 }
 
 struct DefaultsStoreTest : ::testing::Test
@@ -65,12 +65,14 @@ TEST_F(DefaultsStoreTest, WritesEntriesInKeyOrderByteForByte)
     auto s = makeStore();
     EXPECT_TRUE(s->updateUserDefaultValue(Defaults::screenSize, 4));
     EXPECT_TRUE(s->updateUserDefaultValue(Defaults::zoomLevel, 75));
-    EXPECT_EQ(readFile(tmp.defaultsFile()), std::string(kHead) +
-                                                "  <default key=\"zoomLevel\" value=\"75\" type=\"2\"/>\n"
-                                                "  <default key=\"screenSize\" value=\"4\" type=\"2\"/>\n" +
-                                                kTail);
+    EXPECT_EQ(readFile(tmp.defaultsFile()),
+              std::string(kHead) +
+                  "  <default key=\"zoomLevel\" value=\"75\" type=\"2\"/>\n"
+                  "  <default key=\"screenSize\" value=\"4\" type=\"2\"/>\n" +
+                  kTail);
     // Nothing but the file itself is left in the folder.
-    auto n = std::distance(std::filesystem::directory_iterator(folder()), std::filesystem::directory_iterator());
+    auto n = std::distance(std::filesystem::directory_iterator(folder()),
+                           std::filesystem::directory_iterator());
     EXPECT_EQ(n, 1);
     EXPECT_EQ(makeStore()->getUserDefaultValue(Defaults::zoomLevel, 100, true), 75);
     EXPECT_TRUE(reports.empty());
@@ -86,11 +88,15 @@ TEST_F(DefaultsStoreTest, ReadRulesForEntries)
     };
     const std::vector<Case> cases{
         {"later duplicate wins",
-         "<default key=\"zoomLevel\" value=\"150\" type=\"2\"/><default key=\"zoomLevel\" value=\"90\" type=\"2\"/>", 90},
+         "<default key=\"zoomLevel\" value=\"150\" type=\"2\"/><default key=\"zoomLevel\" "
+         "value=\"90\" type=\"2\"/>",
+         90},
         {"type 1 is not an integer", "<default key=\"zoomLevel\" value=\"150\" type=\"1\"/>", 100},
-        {"leading blanks, trailing text", "<default key=\"zoomLevel\" value=\"  125px\" type=\"2\"/>", 125},
+        {"leading blanks, trailing text",
+         "<default key=\"zoomLevel\" value=\"  125px\" type=\"2\"/>", 125},
         {"not a number", "<default key=\"zoomLevel\" value=\"big\" type=\"2\"/>", 100},
-        {"does not fit an int", "<default key=\"zoomLevel\" value=\"99999999999\" type=\"2\"/>", 100},
+        {"does not fit an int", "<default key=\"zoomLevel\" value=\"99999999999\" type=\"2\"/>",
+         100},
         {"no type", "<default key=\"zoomLevel\" value=\"150\"/>", 100},
         {"no value", "<default key=\"zoomLevel\" type=\"2\"/>", 100},
         {"no key", "<default value=\"150\" type=\"2\"/>", 100},
@@ -99,7 +105,8 @@ TEST_F(DefaultsStoreTest, ReadRulesForEntries)
     for (const auto &c : cases)
     {
         writeFile(tmp.defaultsFile(), fileWith(c.entries));
-        EXPECT_EQ(makeStore()->getUserDefaultValue(Defaults::zoomLevel, 100, true), c.expected) << c.what;
+        EXPECT_EQ(makeStore()->getUserDefaultValue(Defaults::zoomLevel, 100, true), c.expected)
+            << c.what;
     }
     writeFile(tmp.defaultsFile(), "not xml at all <<<");
     EXPECT_EQ(makeStore()->getUserDefaultValue(Defaults::zoomLevel, 100, true), 100);
@@ -113,7 +120,7 @@ TEST_F(DefaultsStoreTest, DeeplyNestedFileReadsAsNoFileUntilTheNextStore)
     std::string deep;
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
-    auto const file = fileWith("<default key=\"zoomLevel\" value=\"150\" type=\"2\"/>" + deep);
+    const auto file = fileWith("<default key=\"zoomLevel\" value=\"150\" type=\"2\"/>" + deep);
     writeFile(tmp.defaultsFile(), file);
     {
         auto s = makeStore();
@@ -125,7 +132,8 @@ TEST_F(DefaultsStoreTest, DeeplyNestedFileReadsAsNoFileUntilTheNextStore)
     // A store replaces it with a file holding only what was stored.
     EXPECT_TRUE(makeStore()->updateUserDefaultValue(Defaults::screenSize, 3));
     EXPECT_EQ(readFile(tmp.defaultsFile()),
-              std::string(kHead) + "  <default key=\"screenSize\" value=\"3\" type=\"2\"/>\n" + kTail);
+              std::string(kHead) + "  <default key=\"screenSize\" value=\"3\" type=\"2\"/>\n" +
+                  kTail);
     EXPECT_TRUE(reports.empty());
 }
 
@@ -134,22 +142,25 @@ TEST_F(DefaultsStoreTest, OtherVersionsAreReportedOnEveryRead)
     for (const char *version : {"2", "1.0", ""})
     {
         reports.clear();
-        writeFile(tmp.defaultsFile(), fileWith("<default key=\"zoomLevel\" value=\"150\" type=\"2\"/>", version));
+        writeFile(tmp.defaultsFile(),
+                  fileWith("<default key=\"zoomLevel\" value=\"150\" type=\"2\"/>", version));
         auto s = makeStore();
         EXPECT_EQ(s->getUserDefaultValue(Defaults::useLightSkin, 0, true), 0);
         EXPECT_EQ(s->getUserDefaultValue(Defaults::zoomLevel, 100, true), 100);
         EXPECT_EQ(s->getUserDefaultValue(Defaults::screenSize, 2, true), 2);
         ASSERT_EQ(reports.size(), 4u) << "construction and three reads, version " << version;
-        EXPECT_EQ(reports[0].first, std::string("This version of DrevaniReverb reads only version 1 defaults. Your "
-                                                "user defaults version is ") +
-                                        version + ". Defaults will be ignored!");
+        EXPECT_EQ(reports[0].first,
+                  std::string("This version of DrevaniReverb reads only version 1 defaults. Your "
+                              "user defaults version is ") +
+                      version + ". Defaults will be ignored!");
         EXPECT_EQ(reports[0].second, "File Version Error");
     }
     // The next store replaces it with a version 1 file holding only that entry.
     reports.clear();
     EXPECT_TRUE(makeStore()->updateUserDefaultValue(Defaults::screenSize, 3));
     EXPECT_EQ(readFile(tmp.defaultsFile()),
-              std::string(kHead) + "  <default key=\"screenSize\" value=\"3\" type=\"2\"/>\n" + kTail);
+              std::string(kHead) + "  <default key=\"screenSize\" value=\"3\" type=\"2\"/>\n" +
+                  kTail);
 }
 
 TEST_F(DefaultsStoreTest, StoreKeepsWhatOtherWritersStoredMeanwhile)
@@ -164,16 +175,19 @@ TEST_F(DefaultsStoreTest, StoreKeepsWhatOtherWritersStoredMeanwhile)
 
 TEST_F(DefaultsStoreTest, PairsAndTextsSurviveARewrite)
 {
-    writeFile(tmp.defaultsFile(),
-              fileWith("<default key=\"useSoftwareRenderer\" firstvalue=\"3\" secondvalue=\"-4\" type=\"3\"/>"));
+    writeFile(tmp.defaultsFile(), fileWith("<default key=\"useSoftwareRenderer\" firstvalue=\"3\" "
+                                           "secondvalue=\"-4\" type=\"3\"/>"));
     auto s = makeStore();
     EXPECT_TRUE(s->updateUserDefaultValue(Defaults::useLightSkin, std::string("a \"b\" & <c>")));
     EXPECT_EQ(readFile(tmp.defaultsFile()),
               std::string(kHead) +
-                  "  <default key=\"useLightSkin\" value=\"a &quot;b&quot; &amp; &lt;c&gt;\" type=\"1\"/>\n"
-                  "  <default key=\"useSoftwareRenderer\" firstvalue=\"3\" secondvalue=\"-4\" type=\"3\"/>\n" +
+                  "  <default key=\"useLightSkin\" value=\"a &quot;b&quot; &amp; &lt;c&gt;\" "
+                  "type=\"1\"/>\n"
+                  "  <default key=\"useSoftwareRenderer\" firstvalue=\"3\" secondvalue=\"-4\" "
+                  "type=\"3\"/>\n" +
                   kTail);
-    EXPECT_EQ(makeStore()->getUserDefaultValue(Defaults::useLightSkin, std::string("none"), true), "a \"b\" & <c>");
+    EXPECT_EQ(makeStore()->getUserDefaultValue(Defaults::useLightSkin, std::string("none"), true),
+              "a \"b\" & <c>");
 }
 
 TEST_F(DefaultsStoreTest, ReplacingKeepsTheFilesPermissionBits)
@@ -185,7 +199,8 @@ TEST_F(DefaultsStoreTest, ReplacingKeepsTheFilesPermissionBits)
         writeFile(tmp.defaultsFile(), fileWith(""));
         fs::permissions(tmp.defaultsFile(), mode, fs::perm_options::replace);
         EXPECT_TRUE(makeStore()->updateUserDefaultValue(Defaults::zoomLevel, 150));
-        EXPECT_EQ(fs::status(tmp.defaultsFile()).permissions(), mode) << std::oct << static_cast<unsigned>(mode);
+        EXPECT_EQ(fs::status(tmp.defaultsFile()).permissions(), mode)
+            << std::oct << static_cast<unsigned>(mode);
         EXPECT_EQ(makeStore()->getUserDefaultValue(Defaults::zoomLevel, 100, true), 150);
     }
     EXPECT_TRUE(reports.empty());
@@ -203,7 +218,8 @@ TEST_F(DefaultsStoreTest, FolderThatCannotBeMadeIsReported)
 
 TEST_F(DefaultsStoreTest, NoFolderMeansNothingIsReadOrWritten)
 {
-    Store s({}, "DrevaniReverb", ui::defaultName, [this](auto &m, auto &t) { reports.emplace_back(m, t); });
+    Store s({}, "DrevaniReverb", ui::defaultName,
+            [this](auto &m, auto &t) { reports.emplace_back(m, t); });
     EXPECT_EQ(s.getUserDefaultValue(Defaults::zoomLevel, 100, true), 100);
     EXPECT_FALSE(s.updateUserDefaultValue(Defaults::zoomLevel, 90));
     ASSERT_EQ(reports.size(), 1u);
@@ -220,7 +236,8 @@ TEST_F(DefaultsStoreTest, FailedReplaceIsReportedAndLeavesNoTemporaryFile)
     EXPECT_FALSE(s->updateUserDefaultValue(Defaults::zoomLevel, 90));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].second, "Defaults Not Saved");
-    auto n = std::distance(std::filesystem::directory_iterator(folder()), std::filesystem::directory_iterator());
+    auto n = std::distance(std::filesystem::directory_iterator(folder()),
+                           std::filesystem::directory_iterator());
     EXPECT_EQ(n, 1);
 }
 
@@ -246,7 +263,8 @@ TEST_F(DefaultsStoreTest, FailedWriteAfterOpenIsReportedAndKeepsTheOldFile)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].second, "Defaults Not Saved");
     EXPECT_EQ(readFile(tmp.defaultsFile()), before);
-    auto n = std::distance(std::filesystem::directory_iterator(folder()), std::filesystem::directory_iterator());
+    auto n = std::distance(std::filesystem::directory_iterator(folder()),
+                           std::filesystem::directory_iterator());
     EXPECT_EQ(n, 1);
 }
 
@@ -260,7 +278,8 @@ TEST(UiDefaultsKeys, NamesAndTheEndValue)
     testing::internal::CaptureStdout();
     EXPECT_EQ(ui::defaultName(Defaults::nKeys), "");
     EXPECT_EQ(ui::defaultName(static_cast<Defaults>(9)), "");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "src/ui/ui-defaults.cpp:37 Software Error - defaults found\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "src/ui/ui-defaults.cpp:37 Software Error - defaults found\n");
 }
 
 TEST(UiDefaultsKeys, ReporterWritesOneLogLine)
@@ -268,8 +287,10 @@ TEST(UiDefaultsKeys, ReporterWritesOneLogLine)
     testing::internal::CaptureStdout();
     ui::reportDefaultsError("Unable to open", "Defaults Not Saved");
     // The line number follows the source; the shape of the line is what counts.
-    EXPECT_THAT(testing::internal::GetCapturedStdout(),
-                testing::MatchesRegex("src/ui/plugin-editor\\.cpp:[0-9]+ \\[ERROR\\]Unable to open Defaults Not Saved\n"));
+    EXPECT_THAT(
+        testing::internal::GetCapturedStdout(),
+        testing::MatchesRegex(
+            "src/ui/plugin-editor\\.cpp:[0-9]+ \\[ERROR\\]Unable to open Defaults Not Saved\n"));
 }
 
 } // namespace

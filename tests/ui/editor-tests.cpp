@@ -24,11 +24,11 @@ namespace kestrivale::drevani::uitest
 {
 namespace
 {
-using ::testing::ElementsAre;
 using drevani_test::drain;
 using drevani_test::readFile;
 using drevani_test::typesOf;
 using drevani_test::writeFile;
+using ::testing::ElementsAre;
 using ui::PluginEditor;
 using M = MainToAudioMsg;
 using R = AudioToUIMsg;
@@ -100,7 +100,8 @@ TEST_F(EditorTest, WithoutADefaultsFileOpensAtBaseSizeDarkAndWritesNothing)
     EXPECT_EQ(e->getHeight(), 516);
     EXPECT_FLOAT_EQ(e->zoomFactor, 1.0f);
     EXPECT_EQ(e->screenSize, 2);
-    EXPECT_EQ(e->style(), sst::jucegui::style::StyleSheet::getBuiltInStyleSheet(sst::jucegui::style::StyleSheet::DARK));
+    EXPECT_EQ(e->style(), sst::jucegui::style::StyleSheet::getBuiltInStyleSheet(
+                              sst::jucegui::style::StyleSheet::DARK));
     EXPECT_EQ(&e->getLookAndFeel(), e->lookAndFeelManager->lnf.get());
     EXPECT_EQ(e->getTitle(), "Drevani Reverb");
     EXPECT_FALSE(std::filesystem::exists(tmp.defaultsFile()));
@@ -127,15 +128,18 @@ TEST_F(EditorTest, StoredDefaultsSetZoomScreenSizeAndSkin)
     };
     for (const auto &c : cases)
     {
-        storeDefaults("  <default key=\"useLightSkin\" value=\"" + std::to_string(c.light) + "\" type=\"2\"/>\n" +
-                      "  <default key=\"zoomLevel\" value=\"" + std::to_string(c.zoomLevel) + "\" type=\"2\"/>\n" +
-                      "  <default key=\"screenSize\" value=\"" + std::to_string(c.screenSize) + "\" type=\"2\"/>\n");
+        storeDefaults("  <default key=\"useLightSkin\" value=\"" + std::to_string(c.light) +
+                      "\" type=\"2\"/>\n" + "  <default key=\"zoomLevel\" value=\"" +
+                      std::to_string(c.zoomLevel) + "\" type=\"2\"/>\n" +
+                      "  <default key=\"screenSize\" value=\"" + std::to_string(c.screenSize) +
+                      "\" type=\"2\"/>\n");
         auto e = open();
         EXPECT_FLOAT_EQ(e->zoomFactor, c.zoom) << c.zoomLevel;
         EXPECT_EQ(e->getWidth(), c.width) << c.zoomLevel;
         EXPECT_EQ(e->getHeight(), c.height) << c.zoomLevel;
         EXPECT_EQ(e->screenSize, c.screen) << c.screenSize;
-        auto want = c.light ? sst::jucegui::style::StyleSheet::LIGHT : sst::jucegui::style::StyleSheet::DARK;
+        auto want = c.light ? sst::jucegui::style::StyleSheet::LIGHT
+                            : sst::jucegui::style::StyleSheet::DARK;
         EXPECT_EQ(e->style(), sst::jucegui::style::StyleSheet::getBuiltInStyleSheet(want));
         EXPECT_EQ(e->lookAndFeelManager->lnf->style(), e->style());
     }
@@ -161,7 +165,8 @@ TEST_F(EditorTest, ZoomIsClampedSizedStoredAndAnnounced)
         EXPECT_FLOAT_EQ(e->zoomFactor, c.zoom);
         EXPECT_EQ(e->getWidth(), c.width) << c.asked;
         EXPECT_EQ(e->getHeight(), c.height) << c.asked;
-        EXPECT_EQ(e->defaultsProvider->getUserDefaultValue(ui::Defaults::zoomLevel, -1, true), c.stored);
+        EXPECT_EQ(e->defaultsProvider->getUserDefaultValue(ui::Defaults::zoomLevel, -1, true),
+                  c.stored);
         ASSERT_FALSE(announced.empty());
         EXPECT_FLOAT_EQ(announced.back(), c.zoom);
     }
@@ -180,15 +185,16 @@ TEST_F(EditorTest, ScreenSizeIsClampedAndStoredAndTheFileHoldsBoth)
     auto e = open();
     e->setZoomFactor(0.75f);
     e->setScreenSize(4);
-    EXPECT_EQ(readFile(tmp.defaultsFile()), std::string(kHead) +
-                                                "  <default key=\"zoomLevel\" value=\"75\" type=\"2\"/>\n"
-                                                "  <default key=\"screenSize\" value=\"4\" type=\"2\"/>\n"
-                                                "</defaults>\n");
+    EXPECT_EQ(readFile(tmp.defaultsFile()),
+              std::string(kHead) + "  <default key=\"zoomLevel\" value=\"75\" type=\"2\"/>\n"
+                                   "  <default key=\"screenSize\" value=\"4\" type=\"2\"/>\n"
+                                   "</defaults>\n");
     for (auto [asked, got] : std::vector<std::pair<int, int>>{{0, 1}, {7, 5}, {-3, 1}, {3, 3}})
     {
         e->setScreenSize(asked);
         EXPECT_EQ(e->screenSize, got);
-        EXPECT_EQ(e->defaultsProvider->getUserDefaultValue(ui::Defaults::screenSize, -1, true), got);
+        EXPECT_EQ(e->defaultsProvider->getUserDefaultValue(ui::Defaults::screenSize, -1, true),
+                  got);
     }
     // The next editor starts from them.
     e.reset();
@@ -255,7 +261,8 @@ TEST_F(EditorTest, ParamsChangedAsksTheHostToRescanThenFlush)
     auto e = open();
     report(R::kParamsChanged);
     e->idle();
-    EXPECT_THAT(host.rescans, ElementsAre(uint32_t(CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT)));
+    EXPECT_THAT(host.rescans,
+                ElementsAre(uint32_t(CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT)));
     EXPECT_EQ(host.flushes.size(), 1u);
 }
 
@@ -287,8 +294,9 @@ TEST_F(EditorTest, UnknownReportIsLoggedAndTheDrainGoesOn)
     report(R::kParamValue, 500, 0.9f);
     testing::internal::CaptureStdout();
     e->idle();
-    EXPECT_THAT(testing::internal::GetCapturedStdout(),
-                ::testing::MatchesRegex("src/ui/plugin-editor\\.cpp:[0-9]+ Ignored patch message 6\n"));
+    EXPECT_THAT(
+        testing::internal::GetCapturedStdout(),
+        ::testing::MatchesRegex("src/ui/plugin-editor\\.cpp:[0-9]+ Ignored patch message 6\n"));
     EXPECT_FLOAT_EQ(e->patch.paramMap.at(500)->value, 0.9f);
 }
 
@@ -350,8 +358,9 @@ TEST_F(EditorTest, SetAndSendQueuesByGestureAndSendFlags)
 TEST_F(EditorTest, KeysAreNeverConsumed)
 {
     auto e = open();
-    for (auto key : {juce::KeyPress(juce::KeyPress::spaceKey), juce::KeyPress('a'),
-                     juce::KeyPress(juce::KeyPress::escapeKey), juce::KeyPress(juce::KeyPress::tabKey)})
+    for (auto key :
+         {juce::KeyPress(juce::KeyPress::spaceKey), juce::KeyPress('a'),
+          juce::KeyPress(juce::KeyPress::escapeKey), juce::KeyPress(juce::KeyPress::tabKey)})
         EXPECT_FALSE(e->keyPressed(key));
 }
 
@@ -377,19 +386,19 @@ TEST_F(EditorTest, HostSizesSnapToTheLargestZoomThatFits)
         float currentZoom, want;
     };
     const Case cases[] = {
-        {234, 516, 1.f, 1.f},     // the editor's own size
-        {400, 300, 1.f, 0.75f},   // nothing fits: the smallest step
-        {0, 0, 1.f, 0.75f},       //
-        {5000, 5000, 1.f, 2.f},   // the largest step
-        {500, 900, 1.f, 1.5f},    // 200 % is too tall
-        {351, 774, 1.f, 1.5f},    // exactly a step
-        {350, 774, 1.f, 1.25f},   // one pixel short of it
-        {702, 1548, 3.f, 3.f},    // a zoom outside the steps stays while it fits
-        {702, 1547, 3.f, 2.f},    //
-        {117, 258, .5f, .5f},     //
-        {5000, 5000, 9.f, 3.f},   // the current zoom counts within the editor's range only
+        {234, 516, 1.f, 1.f},   // the editor's own size
+        {400, 300, 1.f, 0.75f}, // nothing fits: the smallest step
+        {0, 0, 1.f, 0.75f},     //
+        {5000, 5000, 1.f, 2.f}, // the largest step
+        {500, 900, 1.f, 1.5f},  // 200 % is too tall
+        {351, 774, 1.f, 1.5f},  // exactly a step
+        {350, 774, 1.f, 1.25f}, // one pixel short of it
+        {702, 1548, 3.f, 3.f},  // a zoom outside the steps stays while it fits
+        {702, 1547, 3.f, 2.f},  //
+        {117, 258, .5f, .5f},   //
+        {5000, 5000, 9.f, 3.f}, // the current zoom counts within the editor's range only
     };
-    for (auto const &c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(ui::zoomToFit(c.width, c.height, c.currentZoom), c.want)
             << c.width << " x " << c.height << " at " << c.currentZoom;
 }
@@ -413,7 +422,8 @@ TEST_F(EditorTest, TooltipHoldsTheLastEditedValue)
 
 TEST_F(EditorTest, MonospacedFont)
 {
-    EXPECT_THAT(ui::sandboxMonoPreferences(), ElementsAre("Cascadia Mono", "Cascadia Code", "Consolas", "Courier New"));
+    EXPECT_THAT(ui::sandboxMonoPreferences(),
+                ElementsAre("Cascadia Mono", "Cascadia Code", "Consolas", "Courier New"));
     auto f = ui::sandboxMono(18.f);
     EXPECT_FLOAT_EQ(f.getHeight(), 18.f);
     EXPECT_FALSE(f.isBold());

@@ -30,9 +30,10 @@ namespace kestrivale::drevani::uitest
 {
 namespace
 {
-constexpr const char *kSession = R"(<patch id="org.kestrivale.drevani-reverb" version="2" name="Session"><params>)"
-                                 R"(<p id="500" v="1" /><p id="503" v="0.25" /><p id="504" v="0.67045" />)"
-                                 R"(<p id="508" v="1" /><p id="509" v="4242" /></params></patch>)";
+constexpr const char *kSession =
+    R"(<patch id="org.kestrivale.drevani-reverb" version="2" name="Session"><params>)"
+    R"(<p id="500" v="1" /><p id="503" v="0.25" /><p id="504" v="0.67045" />)"
+    R"(<p id="508" v="1" /><p id="509" v="4242" /></params></patch>)";
 
 struct IdlePlugin
 {
@@ -42,10 +43,13 @@ struct IdlePlugin
         host.attach(plugin);
         plugin->init(plugin);
         gui = static_cast<const clap_plugin_gui *>(plugin->get_extension(plugin, CLAP_EXT_GUI));
-        params = static_cast<const clap_plugin_params *>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
-        state = static_cast<const clap_plugin_state *>(plugin->get_extension(plugin, CLAP_EXT_STATE));
+        params =
+            static_cast<const clap_plugin_params *>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
+        state =
+            static_cast<const clap_plugin_state *>(plugin->get_extension(plugin, CLAP_EXT_STATE));
         pump.serve(
-            host, [this](int fd, uint32_t flags) { host.fireFd(fd, flags); }, [this](clap_id) { host.fireTimers(); });
+            host, [this](int fd, uint32_t flags) { host.fireFd(fd, flags); },
+            [this](clap_id) { host.fireTimers(); });
     }
     ~IdlePlugin()
     {
@@ -86,7 +90,7 @@ struct IdlePlugin
         params->get_value(plugin, id, &v);
         return v;
     }
-    bool load(std::string const &text) const
+    bool load(const std::string &text) const
     {
         testhost::MemoryInStream in({text.begin(), text.end()});
         return state->load(plugin, in.clap());
@@ -112,15 +116,17 @@ struct IdlePlugin
         std::vector<std::string> words;
         for (std::size_t i = 0; i < out.size(); ++i)
         {
-            auto const *h = out.at(i);
+            const auto *h = out.at(i);
             if (h->type == CLAP_EVENT_PARAM_VALUE)
             {
-                auto const *v = reinterpret_cast<const clap_event_param_value *>(h);
-                words.push_back("v" + std::to_string(v->param_id) + "=" + juce::String(v->value, 3).toStdString());
+                const auto *v = reinterpret_cast<const clap_event_param_value *>(h);
+                words.push_back("v" + std::to_string(v->param_id) + "=" +
+                                juce::String(v->value, 3).toStdString());
             }
-            else if (h->type == CLAP_EVENT_PARAM_GESTURE_BEGIN || h->type == CLAP_EVENT_PARAM_GESTURE_END)
+            else if (h->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
+                     h->type == CLAP_EVENT_PARAM_GESTURE_END)
             {
-                auto const *g = reinterpret_cast<const clap_event_param_gesture *>(h);
+                const auto *g = reinterpret_cast<const clap_event_param_gesture *>(h);
                 words.push_back((h->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? "b" : "e") +
                                 std::to_string(g->param_id));
             }
@@ -170,7 +176,8 @@ struct EditorValuesTest : ::testing::TestWithParam<bool>
     }
     bool waitForHostValue(uint32_t id, float value)
     {
-        return p->pump.runUntil([&] { return p->hostValue(id) == static_cast<double>(value); }, 2000);
+        return p->pump.runUntil([&] { return p->hostValue(id) == static_cast<double>(value); },
+                                2000);
     }
 
     XErrorCounter errors;
@@ -229,16 +236,19 @@ TEST_P(EditorValuesTest, ASaveKeepsTheEditsHostEventsForTheNextFlush)
 TEST_P(EditorValuesTest, ClampedEditsShowTheValueTheHostReceived)
 {
     openSettled();
-    ASSERT_TRUE(p->editor()->applyJsonPreset(R"({"kestrivale": "module-settings", "type": "reverbEffect", )"
-                                             R"("version": 1, "params": {"mix": 5, "delaySize": -2}})"));
+    ASSERT_TRUE(
+        p->editor()->applyJsonPreset(R"({"kestrivale": "module-settings", "type": "reverbEffect", )"
+                                     R"("version": 1, "params": {"mix": 5, "delaySize": -2}})"));
     EXPECT_TRUE(p->waitUntilShown(500, 1.f)) << p->shown(500);
     EXPECT_TRUE(p->waitUntilShown(503, 0.f)) << p->shown(503);
-    EXPECT_EQ(p->flush(), (std::vector<std::string>{"b500", "v500=1.000", "e500", "b503", "v503=0.000", "e503"}));
+    EXPECT_EQ(p->flush(), (std::vector<std::string>{"b500", "v500=1.000", "e500", "b503",
+                                                    "v503=0.000", "e503"}));
     EXPECT_EQ(p->hostValue(500), 1.0);
     EXPECT_EQ(p->hostValue(503), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, EditorValuesTest, ::testing::Values(false, true),
-                         [](auto const &info) { return info.param ? "ActiveNoProcess" : "NeverActivated"; });
+                         [](const auto &info)
+                         { return info.param ? "ActiveNoProcess" : "NeverActivated"; });
 } // namespace
 } // namespace kestrivale::drevani::uitest

@@ -13,8 +13,9 @@ void GuiPump::serve(testhost::Host &host, FdCall onFd, TimerCall onTimer)
 
 void GuiPump::stopServing(testhost::Host &host)
 {
-    served.erase(std::remove_if(served.begin(), served.end(), [&](auto &s) { return s.host == &host; }),
-                 served.end());
+    served.erase(
+        std::remove_if(served.begin(), served.end(), [&](auto &s) { return s.host == &host; }),
+        served.end());
 }
 
 void GuiPump::step(int timeoutMs)
@@ -26,7 +27,8 @@ void GuiPump::step(int timeoutMs)
     {
         for (const auto &t : s.host->timers())
         {
-            auto it = std::find_if(s.lastFired.begin(), s.lastFired.end(), [&](auto &p) { return p.first == t.id; });
+            auto it = std::find_if(s.lastFired.begin(), s.lastFired.end(),
+                                   [&](auto &p) { return p.first == t.id; });
             if (it == s.lastFired.end())
             {
                 s.lastFired.emplace_back(t.id, now);

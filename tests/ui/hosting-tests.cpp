@@ -106,7 +106,8 @@ TEST_F(HostingTest, PartialOrMissingHostGuiGetsNoResizeRequest)
         ASSERT_TRUE(p.open(parent));
         p.editor()->setZoomFactor(2.0f);
         EXPECT_TRUE(p.host.resizeRequests().empty());
-        EXPECT_TRUE(p.host.calls().anyLogContains(CLAP_LOG_HOST_MISBEHAVING, "clap_host_gui is partially implemented"))
+        EXPECT_TRUE(p.host.calls().anyLogContains(CLAP_LOG_HOST_MISBEHAVING,
+                                                  "clap_host_gui is partially implemented"))
             << p.host.calls().describeLogs();
         p.gui->destroy(p.plugin);
     }

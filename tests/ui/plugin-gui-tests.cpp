@@ -32,7 +32,8 @@ using drevani_test::writeFile;
 // One plug-in instance with its host, ready for GUI calls.
 struct PluginUnderTest
 {
-    explicit PluginUnderTest(testhost::PluginModule &module, testhost::HostOptions opts = {}) : host(std::move(opts))
+    explicit PluginUnderTest(testhost::PluginModule &module, testhost::HostOptions opts = {})
+        : host(std::move(opts))
     {
         std::string error;
         instance = testhost::PluginInstance::create(module, host, kPluginId, error);
@@ -77,7 +78,8 @@ struct PluginUnderTest
     void serveWith(GuiPump &pump)
     {
         pump.serve(
-            host, [this](int fd, uint32_t flags) { host.fireFd(fd, flags); }, [this](clap_id) { host.fireTimers(); });
+            host, [this](int fd, uint32_t flags) { host.fireFd(fd, flags); },
+            [this](clap_id) { host.fireTimers(); });
     }
 
     testhost::Host host;
@@ -109,7 +111,8 @@ struct PluginGuiTest : ::testing::Test
 
     std::filesystem::path defaultsFile() const
     {
-        return tmp.path() / "Documents" / "Kestrivale" / "DrevaniReverb" / "DrevaniReverbUserDefaults.xml";
+        return tmp.path() / "Documents" / "Kestrivale" / "DrevaniReverb" /
+               "DrevaniReverbUserDefaults.xml";
     }
 
     bool waitForFill(X11HostWindow &w, int x, int y)
@@ -178,8 +181,9 @@ TEST_F(PluginGuiTest, OpensInTheHostWindowAtBaseSize)
 
 TEST_F(PluginGuiTest, StoredZoomSizesTheWindowAndEachShowRestoresIt)
 {
-    writeFile(defaultsFile(), "<?xml version=\"1.0\"?>\n<defaults version=\"1\">\n"
-                              "  <default key=\"zoomLevel\" value=\"150\" type=\"2\"/>\n</defaults>\n");
+    writeFile(defaultsFile(),
+              "<?xml version=\"1.0\"?>\n<defaults version=\"1\">\n"
+              "  <default key=\"zoomLevel\" value=\"150\" type=\"2\"/>\n</defaults>\n");
     PluginUnderTest plug(*module);
     ASSERT_TRUE(plug.gui->create(plug.p(), CLAP_WINDOW_API_X11, false));
     EXPECT_EQ(plug.size(), std::make_pair(351u, 774u));
@@ -199,7 +203,8 @@ TEST_F(PluginGuiTest, StoredZoomSizesTheWindowAndEachShowRestoresIt)
     EXPECT_FALSE(plug.gui->set_size(plug.p(), 500, 900));
     EXPECT_EQ(plug.size(), std::make_pair(351u, 774u));
     EXPECT_TRUE(plug.gui->show(plug.p()));
-    ASSERT_TRUE(pump.runUntil([&] { return parent.pixel(450, 850) == juce::Colours::black; }, 3000));
+    ASSERT_TRUE(
+        pump.runUntil([&] { return parent.pixel(450, 850) == juce::Colours::black; }, 3000));
     EXPECT_EQ(parent.pixel(4, 700), ui::kModuleFill);
     EXPECT_EQ(parent.pixel(4, 800), juce::Colours::black);
     plug.gui->destroy(plug.p());
@@ -217,9 +222,10 @@ TEST_F(PluginGuiTest, DeeplyNestedDefaultsFileOpensWithDefaultsAndStaysUntouched
     std::string const files[] = {
         deep,
         "<?xml version=\"1.0\"?>\n<defaults version=\"1\">\n"
-        "  <default key=\"zoomLevel\" value=\"150\" type=\"2\"/>\n" + deep + "\n</defaults>\n",
+        "  <default key=\"zoomLevel\" value=\"150\" type=\"2\"/>\n" +
+            deep + "\n</defaults>\n",
     };
-    for (auto const &file : files)
+    for (const auto &file : files)
     {
         writeFile(defaultsFile(), file);
         PluginUnderTest plug(*module);
@@ -278,7 +284,8 @@ TEST_F(PluginGuiTest, TwoInstancesCloseOneTheOtherKeepsUpdating)
     testhost::OutputEventList out;
     b.instance->flushParams(in, out);
     const auto before = b.host.calls().count("params.rescan");
-    EXPECT_TRUE(pump.runUntil([&] { return b.host.calls().count("params.rescan") > before; }, 3000));
+    EXPECT_TRUE(
+        pump.runUntil([&] { return b.host.calls().count("params.rescan") > before; }, 3000));
 
     ASSERT_TRUE(a.open(pa));
     a.serveWith(pump);
@@ -317,7 +324,8 @@ TEST_F(PluginGuiTest, FollowsTheHostsSizeInZoomSteps)
     EXPECT_TRUE(plug.gui->can_resize(plug.p()));
     clap_gui_resize_hints hints{};
     ASSERT_TRUE(plug.gui->get_resize_hints(plug.p(), &hints));
-    EXPECT_TRUE(hints.can_resize_horizontally && hints.can_resize_vertically && hints.preserve_aspect_ratio);
+    EXPECT_TRUE(hints.can_resize_horizontally && hints.can_resize_vertically &&
+                hints.preserve_aspect_ratio);
     EXPECT_EQ(hints.aspect_ratio_width, 234u);
     EXPECT_EQ(hints.aspect_ratio_height, 516u);
 
@@ -334,7 +342,7 @@ TEST_F(PluginGuiTest, FollowsTheHostsSizeInZoomSteps)
         {300, 700, 292, 645, 1.25f, "host-size-300x700"},
         {234, 516, 234, 516, 1.f, nullptr},
     };
-    for (auto const &c : cases)
+    for (const auto &c : cases)
     {
         SCOPED_TRACE(std::to_string(c.proposedW) + " x " + std::to_string(c.proposedH));
         uint32_t w = c.proposedW, h = c.proposedH;
@@ -351,20 +359,24 @@ TEST_F(PluginGuiTest, FollowsTheHostsSizeInZoomSteps)
         // may cover one of three points on that row, not all.
         const auto last = ui::layoutFace(int(w), int(h), c.zoom, 2, 11).sliders.back();
         ASSERT_LE(last.y + last.height, int(h));
-        const auto wholeFaceShows = [&] {
+        const auto wholeFaceShows = [&]
+        {
             auto shot = parent.screenshot();
             const auto frame = shot.getPixelAt(0, int(h) / 2);
             if (frame == ui::kModuleFill || shot.getPixelAt(int(w) - 1, int(h) / 2) != frame ||
-                shot.getPixelAt(int(w) / 2, int(h) - 1) != frame || shot.getPixelAt(int(w) / 2, 0) != frame)
+                shot.getPixelAt(int(w) / 2, int(h) - 1) != frame ||
+                shot.getPixelAt(int(w) / 2, 0) != frame)
                 return false;
             for (int quarter = 1; quarter <= 3; ++quarter)
-                if (shot.getPixelAt(last.x + last.width * quarter / 4, last.y + last.height - 1) == ui::kFaceBg)
+                if (shot.getPixelAt(last.x + last.width * quarter / 4, last.y + last.height - 1) ==
+                    ui::kFaceBg)
                     return true;
             return false;
         };
         EXPECT_TRUE(pump.runUntil(wholeFaceShows, 3000));
         auto shot = parent.screenshot();
-        ASSERT_TRUE(savePng(shot, std::string(DREVANI_UI_SCREENSHOT_DIR) + "/plugin-editor-" + c.shot + ".png"));
+        ASSERT_TRUE(savePng(shot, std::string(DREVANI_UI_SCREENSHOT_DIR) + "/plugin-editor-" +
+                                      c.shot + ".png"));
         EXPECT_EQ(shot.getWidth(), int(w));
         EXPECT_EQ(shot.getHeight(), int(h));
     }
@@ -393,12 +405,14 @@ TEST_F(PluginGuiTest, EditorClosedMidDragLeavesNoButtonHeld)
         SCOPED_TRACE(otherEditorOpen ? "another editor stays open" : "the last editor closes");
         PluginUnderTest a(*module), b(*module);
         X11HostWindow pa{234, 516}, pb{234, 516};
-        const auto at = [&](X11HostWindow &w, const ui::FaceRect &r, int dx) {
+        const auto at = [&](X11HostWindow &w, const ui::FaceRect &r, int dx)
+        {
             const auto o = screenOrigin(w.window());
             pointer.moveTo(o.x + r.x + r.width / 2 + dx, o.y + r.y + r.height / 2);
             pump.runFor(30);
         };
-        const auto openIn = [&](PluginUnderTest &plug, X11HostWindow &w) {
+        const auto openIn = [&](PluginUnderTest &plug, X11HostWindow &w)
+        {
             ASSERT_TRUE(plug.open(w));
             plug.serveWith(pump);
             ASSERT_TRUE(waitForFill(w, 4, 258));

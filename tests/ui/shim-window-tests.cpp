@@ -196,7 +196,7 @@ TEST_F(ShimWindowTest, OpenAndCloseFiftyTimes)
     for (int round = 0; round < 50; ++round)
     {
         ASSERT_TRUE(inst.open(parent)) << round;
-            serve(inst);
+        serve(inst);
         pump.runFor(round % 10 == 0 ? 60 : 5);
         inst.shim.guiDestroy();
         pump.stopServing(inst.host);
@@ -296,7 +296,8 @@ TEST_F(ShimWindowTest, CallsOutOfPlaceAreRefused)
     EXPECT_FALSE(inst.shim.guiCreate(CLAP_WINDOW_API_X11, true));
 
     ASSERT_TRUE(inst.shim.guiCreate(CLAP_WINDOW_API_X11, false));
-    EXPECT_FALSE(inst.shim.guiCreate(CLAP_WINDOW_API_X11, false)) << "a second create without destroy";
+    EXPECT_FALSE(inst.shim.guiCreate(CLAP_WINDOW_API_X11, false))
+        << "a second create without destroy";
     EXPECT_FALSE(inst.shim.guiShow()) << "not attached yet";
     EXPECT_FALSE(inst.shim.isEditorAttached());
     clap_window bad{CLAP_WINDOW_API_COCOA, {}};
@@ -319,7 +320,8 @@ TEST_F(ShimWindowTest, EditorInAPlainJuceWindow)
     ui::PluginEditor e(*audioToUI, *mainToAudio, nullptr);
     e.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
     e.setVisible(true);
-    auto spin = [](int ms) {
+    auto spin = [](int ms)
+    {
         auto end = juce::Time::getMillisecondCounter() + juce::uint32(ms);
         while (juce::Time::getMillisecondCounter() < end)
         {
@@ -352,7 +354,10 @@ TEST_F(ShimWindowTest, EditorThatCannotBeBuiltIsARefusedCreate)
 {
     struct Failing : Instance
     {
-        std::unique_ptr<juce::Component> createEditor() override { throw std::runtime_error("no editor"); }
+        std::unique_ptr<juce::Component> createEditor() override
+        {
+            throw std::runtime_error("no editor");
+        }
     } inst;
     EXPECT_FALSE(inst.shim.guiCreate(CLAP_WINDOW_API_X11, false));
     EXPECT_EQ(inst.shim.getEditor(), nullptr);
@@ -364,12 +369,14 @@ TEST_F(ShimWindowTest, EditorThatCannotBeBuiltIsARefusedCreate)
 TEST_F(ShimWindowTest, HostWithoutEventLoopExtensionsGetsNoEditor)
 {
     for (auto opts : {testhost::HostOptions::noExtensions(),
-                      [] {
+                      []
+                      {
                           testhost::HostOptions o;
                           o.withheldExtensions = {"clap.posix-fd-support"};
                           return o;
                       }(),
-                      [] {
+                      []
+                      {
                           testhost::HostOptions o;
                           o.partialExtensions = {"clap.timer-support"};
                           return o;

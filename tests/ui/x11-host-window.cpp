@@ -45,8 +45,8 @@ X11HostWindow::X11HostWindow(int width, int height) : w(width), h(height)
     static int windowsMade = 0;
     // Two columns keep a window of up to 520 px fully on a 1280 px screen.
     int x = (windowsMade++ % 2) * 520;
-    win = XCreateSimpleWindow(display, RootWindow(display, screen), x, 0, unsigned(w), unsigned(h), 0,
-                              BlackPixel(display, screen), BlackPixel(display, screen));
+    win = XCreateSimpleWindow(display, RootWindow(display, screen), x, 0, unsigned(w), unsigned(h),
+                              0, BlackPixel(display, screen), BlackPixel(display, screen));
     XStoreName(display, win, "Drevani test host");
     XMapWindow(display, win);
     XSync(display, False);
@@ -96,7 +96,8 @@ juce::Image X11HostWindow::screenshot()
     XSync(display, False);
     XWindowAttributes attrs{};
     XGetWindowAttributes(display, win, &attrs);
-    auto *xi = XGetImage(display, win, 0, 0, unsigned(attrs.width), unsigned(attrs.height), AllPlanes, ZPixmap);
+    auto *xi = XGetImage(display, win, 0, 0, unsigned(attrs.width), unsigned(attrs.height),
+                         AllPlanes, ZPixmap);
     if (!xi)
         return {};
     juce::Image img(juce::Image::RGB, attrs.width, attrs.height, true);
@@ -105,7 +106,8 @@ juce::Image X11HostWindow::screenshot()
         {
             auto p = XGetPixel(xi, x, y);
             img.setPixelAt(x, y,
-                           juce::Colour(uint8_t((p & xi->red_mask) >> 16), uint8_t((p & xi->green_mask) >> 8),
+                           juce::Colour(uint8_t((p & xi->red_mask) >> 16),
+                                        uint8_t((p & xi->green_mask) >> 8),
                                         uint8_t(p & xi->blue_mask)));
         }
     XDestroyImage(xi);
@@ -130,7 +132,10 @@ XErrorCounter::XErrorCounter()
     previous = XSetErrorHandler(countError);
 }
 
-XErrorCounter::~XErrorCounter() { XSetErrorHandler(previous); }
+XErrorCounter::~XErrorCounter()
+{
+    XSetErrorHandler(previous);
+}
 
 int XErrorCounter::count() const
 {
@@ -155,6 +160,9 @@ bool savePng(const juce::Image &image, const std::string &path)
     return png.writeImageToStream(image, out);
 }
 
-juce::Image loadPng(const std::string &path) { return juce::ImageFileFormat::loadFrom(juce::File(path)); }
+juce::Image loadPng(const std::string &path)
+{
+    return juce::ImageFileFormat::loadFrom(juce::File(path));
+}
 
 } // namespace kestrivale::drevani::uitest

@@ -23,13 +23,17 @@ int listParams(const render::RenderOptions &options)
     }
     th::Host host;
     auto *factory = module->pluginFactory();
-    auto *desc = factory && factory->get_plugin_count(factory) > 0 ? factory->get_plugin_descriptor(factory, 0)
-                                                                   : nullptr;
-    const std::string id = !options.pluginId.empty() ? options.pluginId : desc && desc->id ? desc->id : "";
+    auto *desc = factory && factory->get_plugin_count(factory) > 0
+                     ? factory->get_plugin_descriptor(factory, 0)
+                     : nullptr;
+    const std::string id = !options.pluginId.empty() ? options.pluginId
+                           : desc && desc->id        ? desc->id
+                                                     : "";
     auto plugin = th::PluginInstance::create(*module, host, id, error);
     if (!plugin || !plugin->init())
     {
-        std::cerr << "drevani-render: " << (error.empty() ? "the plug-in failed to initialise" : error) << "\n";
+        std::cerr << "drevani-render: "
+                  << (error.empty() ? "the plug-in failed to initialise" : error) << "\n";
         return 1;
     }
     render::printParams(*plugin, std::cout);
@@ -76,14 +80,16 @@ int main(int argc, char **argv)
     }
     for (const auto &line : report.logLines)
         std::cerr << "plug-in: " << line << "\n";
-    const double nsPerFrame = report.outputFrames ? report.seconds * 1e9 / double(report.outputFrames) : 0.0;
-    std::cout << "rendered " << report.inputFrames << " frames (+" << (report.outputFrames - report.inputFrames)
-              << " tail) to " << options->outputPath << " in " << report.seconds * 1e3 << " ms, " << nsPerFrame
+    const double nsPerFrame =
+        report.outputFrames ? report.seconds * 1e9 / double(report.outputFrames) : 0.0;
+    std::cout << "rendered " << report.inputFrames << " frames (+"
+              << (report.outputFrames - report.inputFrames) << " tail) to " << options->outputPath
+              << " in " << report.seconds * 1e3 << " ms, " << nsPerFrame
               << " ns per stereo frame\n";
     if (!report.faults.empty())
     {
-        std::cerr << "drevani-render: the plug-in misbehaved (" << report.faults.size() << " faults), first: "
-                  << report.faults.front() << "\n";
+        std::cerr << "drevani-render: the plug-in misbehaved (" << report.faults.size()
+                  << " faults), first: " << report.faults.front() << "\n";
         return 3;
     }
     return 0;

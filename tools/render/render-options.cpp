@@ -33,11 +33,13 @@ const char *usageText()
            "a value is the parameter's plain value or a text the plug-in reads (\"60 %\").\n"
            "\n"
            "options:\n"
-           "  --plugin PATH        the .clap to load (default: this build's, else ~/.clap/Drevani Reverb.clap)\n"
+           "  --plugin PATH        the .clap to load (default: this build's, else ~/.clap/Drevani "
+           "Reverb.clap)\n"
            "  --plugin-id ID       which plug-in of the module (default: the first)\n"
            "  --block N            host block size, 1..65536 (default 512)\n"
            "  --random-blocks SEED random block sizes from 1 to 2048\n"
-           "  --tail SECONDS       silence appended for the reverb to ring out, 0..600 (default 3);\n"
+           "  --tail SECONDS       silence appended for the reverb to ring out, 0..600 (default "
+           "3);\n"
            "                       rendering stops early once the plug-in sleeps\n"
            "  --float              write 32-bit float samples (default 24-bit PCM)\n"
            "  --list-params        print the plug-in's parameters and exit\n"
@@ -61,7 +63,8 @@ std::optional<RenderOptions> parseOptions(const std::vector<std::string> &args, 
     for (std::size_t i = 0; i < args.size(); ++i)
     {
         const std::string &a = args[i];
-        const auto value = [&](const char *what) -> const std::string * {
+        const auto value = [&](const char *what) -> const std::string *
+        {
             if (i + 1 >= args.size())
             {
                 error = std::string(a) + " needs " + what;
@@ -79,7 +82,9 @@ std::optional<RenderOptions> parseOptions(const std::vector<std::string> &args, 
             auto *v = value(a == "--plugin-id" ? "an id" : "a path");
             if (!v)
                 return std::nullopt;
-            (a == "--plugin" ? o.pluginPath : a == "--plugin-id" ? o.pluginId : o.demoOutputPath) = *v;
+            (a == "--plugin"      ? o.pluginPath
+             : a == "--plugin-id" ? o.pluginId
+                                  : o.demoOutputPath) = *v;
         }
         else if (a == "--block")
         {

@@ -15,7 +15,9 @@ std::string resolvePluginPath(const RenderOptions &options)
 {
     if (!options.pluginPath.empty())
         return options.pluginPath;
-    struct stat info{};
+    struct stat info
+    {
+    };
     const std::string built = th::builtPluginPath();
     if (!built.empty() && ::stat(built.c_str(), &info) == 0)
         return built;
@@ -25,13 +27,15 @@ std::string resolvePluginPath(const RenderOptions &options)
 
 namespace
 {
-std::optional<clap_param_info_t> findSetting(const th::PluginInstance &plugin, const std::string &key)
+std::optional<clap_param_info_t> findSetting(const th::PluginInstance &plugin,
+                                             const std::string &key)
 {
     if (auto byId = plugin.findParam(key); byId)
         return byId;
     const auto wanted = normaliseParamName(key);
     for (const auto &info : plugin.paramInfos())
-        if (normaliseParamName(std::string(info.name, strnlen(info.name, sizeof info.name))) == wanted)
+        if (normaliseParamName(std::string(info.name, strnlen(info.name, sizeof info.name))) ==
+            wanted)
             return info;
     return std::nullopt;
 }
@@ -62,8 +66,9 @@ bool settingsToEvents(const th::PluginInstance &plugin, const std::vector<ParamS
         }
         if (!std::isfinite(value) || value < info->min_value || value > info->max_value)
         {
-            error = std::string(info->name) + " takes values from " + std::to_string(info->min_value) + " to " +
-                    std::to_string(info->max_value) + ", not " + s.value;
+            error = std::string(info->name) + " takes values from " +
+                    std::to_string(info->min_value) + " to " + std::to_string(info->max_value) +
+                    ", not " + s.value;
             return false;
         }
         events.addParamValue(0, info->id, value, info->cookie);
@@ -76,8 +81,9 @@ void printParams(const th::PluginInstance &plugin, std::ostream &out)
     for (const auto &info : plugin.paramInfos())
     {
         const auto text = plugin.valueToText(info.id, info.default_value);
-        out << info.id << "  " << info.name << "  [" << info.module << "]  " << info.min_value << " .. "
-            << info.max_value << "  default " << info.default_value << " (" << (text ? *text : "?") << ")\n";
+        out << info.id << "  " << info.name << "  [" << info.module << "]  " << info.min_value
+            << " .. " << info.max_value << "  default " << info.default_value << " ("
+            << (text ? *text : "?") << ")\n";
     }
 }
 
@@ -117,7 +123,8 @@ bool renderFile(const RenderOptions &options, RenderReport &report, std::string 
             error = "the plug-in failed to initialise";
             return false;
         }
-        // Processing on this thread avoids a thread hand-over per call, so the timing is the plug-in's.
+        // Processing on this thread avoids a thread hand-over per call, so
+        // the timing is the plug-in's.
         plugin->setDispatch(th::Dispatch::Inline);
 
         // Settings go in through a flush before activation, so no ramp runs from the defaults.
@@ -133,16 +140,20 @@ bool renderFile(const RenderOptions &options, RenderReport &report, std::string 
         const uint32_t maxBlock = options.randomBlockSeed ? 2048 : options.blockSize;
         if (!plugin->activate(double(input.sampleRate), 1, maxBlock))
         {
-            error = "the plug-in refused to activate at " + std::to_string(input.sampleRate) + " Hz";
+            error =
+                "the plug-in refused to activate at " + std::to_string(input.sampleRate) + " Hz";
             return false;
         }
         auto plan = options.randomBlockSeed ? th::BlockPlan::random(*options.randomBlockSeed)
                                             : th::BlockPlan::fixed(options.blockSize);
-        const auto tailFrames = static_cast<uint64_t>(std::llround(options.tailSeconds * input.sampleRate));
+        const auto tailFrames =
+            static_cast<uint64_t>(std::llround(options.tailSeconds * input.sampleRate));
 
         const auto start = std::chrono::steady_clock::now();
-        auto result = th::renderOffline(*plugin, input.left, input.right, std::move(plan), {}, tailFrames, true);
-        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        auto result = th::renderOffline(*plugin, input.left, input.right, std::move(plan), {},
+                                        tailFrames, true);
+        report.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         report.faults = std::move(result.faults);
         report.outputFrames = result.left.size();
 

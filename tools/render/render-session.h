@@ -16,8 +16,9 @@ std::string resolvePluginPath(const RenderOptions &options);
 // Turns "name=value" settings into parameter value events: names match case-, blank- and
 // punctuation-insensitively, ids by number; values are plain numbers within the
 // parameter's range or texts the plug-in reads. False with the reason in `error`.
-bool settingsToEvents(const testhost::PluginInstance &plugin, const std::vector<ParamSetting> &settings,
-                      testhost::InputEventList &events, std::string &error);
+bool settingsToEvents(const testhost::PluginInstance &plugin,
+                      const std::vector<ParamSetting> &settings, testhost::InputEventList &events,
+                      std::string &error);
 
 void printParams(const testhost::PluginInstance &plugin, std::ostream &out);
 
@@ -25,8 +26,8 @@ struct RenderReport
 {
     uint64_t inputFrames{0};
     uint64_t outputFrames{0};
-    double seconds{0};                // wall time of the processing alone
-    std::vector<std::string> faults;  // what the host's checks found
+    double seconds{0};                 // wall time of the processing alone
+    std::vector<std::string> faults;   // what the host's checks found
     std::vector<std::string> logLines; // the plug-in's warnings and worse
 };
 

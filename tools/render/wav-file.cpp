@@ -55,7 +55,8 @@ bool readAudioFile(const std::string &path, StereoSignal &signal, std::string &e
     return true;
 }
 
-bool writeWavFile(const std::string &path, const StereoSignal &signal, bool floatSamples, std::string &error)
+bool writeWavFile(const std::string &path, const StereoSignal &signal, bool floatSamples,
+                  std::string &error)
 {
     SF_INFO info{};
     info.samplerate = signal.sampleRate;

@@ -18,5 +18,6 @@ struct StereoSignal
 bool readAudioFile(const std::string &path, StereoSignal &signal, std::string &error);
 
 // Writes a stereo WAV file, 24-bit PCM (clipped to full scale) or 32-bit float.
-bool writeWavFile(const std::string &path, const StereoSignal &signal, bool floatSamples, std::string &error);
+bool writeWavFile(const std::string &path, const StereoSignal &signal, bool floatSamples,
+                  std::string &error);
 } // namespace kestrivale::drevani::render

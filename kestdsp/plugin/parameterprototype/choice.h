@@ -15,7 +15,7 @@ class Choice : public ParameterPrototype
 
     // min is the smallest of 0 and the keys, but max is the number of names
     // minus one: right for keys 0 .. n-1, which is how choices are numbered.
-    Choice(int defaultValue, std::unordered_map<int, std::string> const& names);
+    Choice(int defaultValue, const std::unordered_map<int, std::string> &names);
 
     // Key from a number or from the start of a name; 0 when nothing matches.
     double stringToValue(std::string_view text) const override;

@@ -16,5 +16,8 @@ double Decimal::mappedToLinear(double mapped) const
     return curve.getInv(mapped, inverseEpsilon, inverseIterations);
 }
 
-double Decimal::linearToMapped(double linearValue) const { return curve.get(linearValue); }
+double Decimal::linearToMapped(double linearValue) const
+{
+    return curve.get(linearValue);
+}
 } // namespace kestdsp::plugin::parameterprototype

@@ -9,9 +9,15 @@ namespace kestdsp::plugin::parameterprototype
 {
 ParameterPrototype::ParameterPrototype() : onChange(&op::empty) {}
 
-double ParameterPrototype::mappedToLinear(double mapped) const { return mapped; }
+double ParameterPrototype::mappedToLinear(double mapped) const
+{
+    return mapped;
+}
 
-double ParameterPrototype::linearToMapped(double linearValue) const { return linearValue; }
+double ParameterPrototype::linearToMapped(double linearValue) const
+{
+    return linearValue;
+}
 
 double ParameterPrototype::stringToValue(std::string_view text) const
 {
@@ -28,7 +34,10 @@ double ParameterPrototype::userStringToValue(std::string_view text) const
     return linearToMapped(convert::string_to_double(text));
 }
 
-double ParameterPrototype::patchToDsp(double mapped) const { return mapped; }
+double ParameterPrototype::patchToDsp(double mapped) const
+{
+    return mapped;
+}
 
 std::string ParameterPrototype::displayString(double linearValue) const
 {
@@ -50,7 +59,7 @@ std::string ParameterPrototype::getPatchValueString() const
     }
 }
 
-void ParameterPrototype::updateValueFromXml(std::string const& text)
+void ParameterPrototype::updateValueFromXml(const std::string &text)
 {
     applyMapped(convert::string_to_double(text));
 }

@@ -36,10 +36,10 @@ class ParameterPrototype
 
     ParameterPrototype();
     virtual ~ParameterPrototype() = default;
-    ParameterPrototype(ParameterPrototype const&) = default;
-    ParameterPrototype(ParameterPrototype&&) = default;
-    ParameterPrototype& operator=(ParameterPrototype const&) = default;
-    ParameterPrototype& operator=(ParameterPrototype&&) = default;
+    ParameterPrototype(const ParameterPrototype &) = default;
+    ParameterPrototype(ParameterPrototype &&) = default;
+    ParameterPrototype &operator=(const ParameterPrototype &) = default;
+    ParameterPrototype &operator=(ParameterPrototype &&) = default;
 
     virtual double mappedToLinear(double mapped) const;
     virtual double linearToMapped(double linearValue) const;
@@ -54,7 +54,7 @@ class ParameterPrototype
     // The stored value as patch text (see kind).
     virtual std::string getPatchValueString() const;
     // Parses text as a mapped value and applies it; unreadable text counts as 0.
-    virtual void updateValueFromXml(std::string const& text);
+    virtual void updateValueFromXml(const std::string &text);
 
     // The shared update paths of every update operation: set linear, then
     // dsp and its copies, then call onChange once.

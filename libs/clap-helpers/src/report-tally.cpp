@@ -8,23 +8,24 @@ namespace clap::helpers
 namespace
 {
 // FNV-1a over the severity and the text; never 0, which marks a free slot.
-std::uint64_t keyOf(clap_log_severity severity, char const *text) noexcept
+std::uint64_t keyOf(clap_log_severity severity, const char *text) noexcept
 {
     std::uint64_t h{1469598103934665603ull};
-    auto mix = [&h](unsigned char c) {
+    auto mix = [&h](unsigned char c)
+    {
         h ^= c;
         h *= 1099511628211ull;
     };
     mix(static_cast<unsigned char>(severity));
-    for (auto const *p = text; *p; ++p)
+    for (const auto *p = text; *p; ++p)
         mix(static_cast<unsigned char>(*p));
     return h == 0 ? 1 : h;
 }
 } // namespace
 
-bool ReportTally::firstOf(clap_log_severity severity, char const *text) noexcept
+bool ReportTally::firstOf(clap_log_severity severity, const char *text) noexcept
 {
-    auto const key = keyOf(severity, text);
+    const auto key = keyOf(severity, text);
     for (std::size_t i = 0; i < kKinds; ++i)
     {
         auto &kind = kinds_[(key + i) % kKinds];
@@ -53,9 +54,9 @@ std::string ReportTally::recurrences(clap_log_severity &severity) const
 {
     std::string line;
     bool anyHost{false};
-    for (auto const &kind : kinds_)
+    for (const auto &kind : kinds_)
     {
-        auto const repeats = kind.repeats.load(std::memory_order_relaxed);
+        const auto repeats = kind.repeats.load(std::memory_order_relaxed);
         if (repeats == 0 || !kind.described.load(std::memory_order_acquire))
             continue;
         line += line.empty() ? "Reported once, then repeated: " : "; ";

@@ -8,7 +8,8 @@
 
 namespace clapwrapper_check
 {
-static_assert(std::string_view(CLAP_PLUGIN_FACTORY_INFO_VST3) == "clap.plugin-factory-info-as-vst3/0");
+static_assert(std::string_view(CLAP_PLUGIN_FACTORY_INFO_VST3) ==
+              "clap.plugin-factory-info-as-vst3/0");
 static_assert(std::string_view(CLAP_PLUGIN_AS_VST3) == "clap.plugin-info-as-vst3/0");
 static_assert(std::string_view(CLAP_PLUGIN_FACTORY_INFO_AUV2) ==
               "clap.plugin-factory-info-as-auv2.draft0");

@@ -25,7 +25,8 @@ constexpr bool same(const char *a, const char *b)
 static_assert(same(CLAP_EXT_CONTEXT_MENU, "clap.context-menu/1"));
 static_assert(same(CLAP_EXT_CONTEXT_MENU_COMPAT, "clap.context-menu.draft/0"));
 
-static_assert(CLAP_CONTEXT_MENU_TARGET_KIND_GLOBAL == 0 && CLAP_CONTEXT_MENU_TARGET_KIND_PARAM == 1);
+static_assert(CLAP_CONTEXT_MENU_TARGET_KIND_GLOBAL == 0 &&
+              CLAP_CONTEXT_MENU_TARGET_KIND_PARAM == 1);
 static_assert(CLAP_CONTEXT_MENU_ITEM_ENTRY == 0 && CLAP_CONTEXT_MENU_ITEM_CHECK_ENTRY == 1);
 static_assert(CLAP_CONTEXT_MENU_ITEM_SEPARATOR == 2 && CLAP_CONTEXT_MENU_ITEM_BEGIN_SUBMENU == 3);
 static_assert(CLAP_CONTEXT_MENU_ITEM_END_SUBMENU == 4 && CLAP_CONTEXT_MENU_ITEM_TITLE == 5);
@@ -75,12 +76,13 @@ static_assert(offsetof(clap_host_context_menu_t, popup) == 24);
 static_assert(std::is_same_v<decltype(clap_host_context_menu_t::populate),
                              bool (*)(const clap_host_t *, const clap_context_menu_target_t *,
                                       const clap_context_menu_builder_t *)>);
-static_assert(std::is_same_v<decltype(clap_host_context_menu_t::perform),
-                             bool (*)(const clap_host_t *, const clap_context_menu_target_t *, clap_id)>);
+static_assert(
+    std::is_same_v<decltype(clap_host_context_menu_t::perform),
+                   bool (*)(const clap_host_t *, const clap_context_menu_target_t *, clap_id)>);
 static_assert(std::is_same_v<decltype(clap_host_context_menu_t::popup),
-                             bool (*)(const clap_host_t *, const clap_context_menu_target_t *, int32_t, int32_t,
-                                      int32_t)>);
+                             bool (*)(const clap_host_t *, const clap_context_menu_target_t *,
+                                      int32_t, int32_t, int32_t)>);
 static_assert(std::is_same_v<decltype(clap_context_menu_builder_t::add_item),
-                             bool (*)(const clap_context_menu_builder_t *, clap_context_menu_item_kind_t,
-                                      const void *)>);
+                             bool (*)(const clap_context_menu_builder_t *,
+                                      clap_context_menu_item_kind_t, const void *)>);
 } // namespace clap_context_menu_check

@@ -22,7 +22,10 @@ namespace
 // destroyed its parent (and with it our window), so JUCE's XDestroyWindow
 // fails with BadWindow. Those errors are expected and swallowed here, so
 // none reaches the host's or Xlib's default handler.
-int swallowXError(::Display *, XErrorEvent *) { return 0; }
+int swallowXError(::Display *, XErrorEvent *)
+{
+    return 0;
+}
 
 class ScopedXErrorTrap
 {
@@ -85,7 +88,8 @@ class XErrorGuard
   private:
     static int handle(::Display *d, XErrorEvent *e)
     {
-        if (auto *xws = juce::XWindowSystem::getInstanceWithoutCreating(); xws && xws->getDisplay() == d)
+        if (auto *xws = juce::XWindowSystem::getInstanceWithoutCreating();
+            xws && xws->getDisplay() == d)
             return 0;
         return previous ? previous(d, e) : 0;
     }
@@ -102,7 +106,8 @@ class XErrorGuard
 // press, since to JUCE the button never came up.
 void forgetHeldMouseButtons()
 {
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+    juce::ModifierKeys::currentModifiers =
+        juce::ModifierKeys::currentModifiers.withoutMouseButtons();
 }
 
 // True when a press is in progress on `root` or a component inside it.
@@ -171,7 +176,10 @@ struct ClapJuceShim::FdListener : juce::LinuxEventLoopInternal::Listener
 
 ClapJuceShim::ClapJuceShim(EditorProvider *p, const clap_host *h) : provider(p), host(h) {}
 
-ClapJuceShim::~ClapJuceShim() { guiDestroy(); }
+ClapJuceShim::~ClapJuceShim()
+{
+    guiDestroy();
+}
 
 bool ClapJuceShim::hostSupportsEventLoop()
 {
@@ -179,8 +187,10 @@ bool ClapJuceShim::hostSupportsEventLoop()
     // anything before the plug-in's init.
     if (!hostTimer && !hostFd && host && host->get_extension)
     {
-        hostTimer = static_cast<const clap_host_timer_support *>(host->get_extension(host, CLAP_EXT_TIMER_SUPPORT));
-        hostFd = static_cast<const clap_host_posix_fd_support *>(host->get_extension(host, CLAP_EXT_POSIX_FD_SUPPORT));
+        hostTimer = static_cast<const clap_host_timer_support *>(
+            host->get_extension(host, CLAP_EXT_TIMER_SUPPORT));
+        hostFd = static_cast<const clap_host_posix_fd_support *>(
+            host->get_extension(host, CLAP_EXT_POSIX_FD_SUPPORT));
     }
     return hostTimer && hostTimer->register_timer && hostTimer->unregister_timer && hostFd &&
            hostFd->register_fd && hostFd->modify_fd && hostFd->unregister_fd;
@@ -357,7 +367,10 @@ bool ClapJuceShim::guiSetSize(uint32_t width, uint32_t height)
     return true;
 }
 
-bool ClapJuceShim::guiAdjustSize(uint32_t *, uint32_t *) const { return true; }
+bool ClapJuceShim::guiAdjustSize(uint32_t *, uint32_t *) const
+{
+    return true;
+}
 
 bool ClapJuceShim::guiShow()
 {
@@ -377,9 +390,15 @@ bool ClapJuceShim::guiHide()
     return true;
 }
 
-bool ClapJuceShim::isEditorAttached() const { return holder && holder->editor && attached; }
+bool ClapJuceShim::isEditorAttached() const
+{
+    return holder && holder->editor && attached;
+}
 
-juce::Component *ClapJuceShim::getEditor() const { return holder ? holder->editor.get() : nullptr; }
+juce::Component *ClapJuceShim::getEditor() const
+{
+    return holder ? holder->editor.get() : nullptr;
+}
 
 void ClapJuceShim::syncFds()
 {

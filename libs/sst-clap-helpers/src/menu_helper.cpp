@@ -22,7 +22,8 @@ constexpr size_t kMaxSubmenuDepth = 16;
 class HostMenuBuilder
 {
   public:
-    HostMenuBuilder(const clap_host *host, const clap_host_context_menu *ext, clap_context_menu_target_t target)
+    HostMenuBuilder(const clap_host *host, const clap_host_context_menu *ext,
+                    clap_context_menu_target_t target)
         : host(host), ext(ext), target(target)
     {
         clapBuilder.ctx = this;
@@ -51,8 +52,8 @@ class HostMenuBuilder
         bool enabled;
     };
 
-    static bool addItemCallback(const clap_context_menu_builder *b, clap_context_menu_item_kind_t kind,
-                                const void *data)
+    static bool addItemCallback(const clap_context_menu_builder *b,
+                                clap_context_menu_item_kind_t kind, const void *data)
     {
         if (b == nullptr || b->ctx == nullptr)
             return false;
@@ -67,7 +68,8 @@ class HostMenuBuilder
         }
     }
 
-    static bool supportsCallback(const clap_context_menu_builder *, clap_context_menu_item_kind_t kind)
+    static bool supportsCallback(const clap_context_menu_builder *,
+                                 clap_context_menu_item_kind_t kind)
     {
         return kind <= static_cast<clap_context_menu_item_kind_t>(CLAP_CONTEXT_MENU_ITEM_TITLE);
     }
@@ -151,7 +153,8 @@ class HostMenuBuilder
     // this builder is gone: it holds copies of everything it needs.
     std::function<void()> performer(clap_id actionId) const
     {
-        return [host = host, ext = ext, target = target, actionId] {
+        return [host = host, ext = ext, target = target, actionId]
+        {
             if (ext->perform != nullptr)
                 ext->perform(host, &target, actionId);
         };

@@ -10,13 +10,15 @@ std::vector<juce::Component *> KeyboardTraverser::getAllComponents(juce::Compone
     auto all = juce::KeyboardFocusTraverser::getAllComponents(parent);
     if (parent == nullptr)
         return all;
-    std::stable_sort(all.begin(), all.end(), [parent](auto *a, auto *b) {
-        auto pa = parent->getLocalPoint(a, juce::Point<int>());
-        auto pb = parent->getLocalPoint(b, juce::Point<int>());
-        if (pa.y != pb.y)
-            return pa.y < pb.y;
-        return pa.x < pb.x;
-    });
+    std::stable_sort(all.begin(), all.end(),
+                     [parent](auto *a, auto *b)
+                     {
+                         auto pa = parent->getLocalPoint(a, juce::Point<int>());
+                         auto pb = parent->getLocalPoint(b, juce::Point<int>());
+                         if (pa.y != pb.y)
+                             return pa.y < pb.y;
+                         return pa.x < pb.x;
+                     });
     return all;
 }
 
@@ -44,7 +46,10 @@ juce::Component *KeyboardTraverser::step(juce::Component *current, int direction
     return all[static_cast<size_t>(((idx % n) + n) % n)];
 }
 
-juce::Component *KeyboardTraverser::getNextComponent(juce::Component *current) { return step(current, 1); }
+juce::Component *KeyboardTraverser::getNextComponent(juce::Component *current)
+{
+    return step(current, 1);
+}
 
 juce::Component *KeyboardTraverser::getPreviousComponent(juce::Component *current)
 {

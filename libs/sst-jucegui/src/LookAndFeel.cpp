@@ -3,7 +3,10 @@
 namespace sst::jucegui::style
 {
 
-SSTJGLookAndFeel::SSTJGLookAndFeel() { setStyle(StyleSheet::getBuiltInStyleSheet(StyleSheet::DARK)); }
+SSTJGLookAndFeel::SSTJGLookAndFeel()
+{
+    setStyle(StyleSheet::getBuiltInStyleSheet(StyleSheet::DARK));
+}
 
 void SSTJGLookAndFeel::setStyle(const StyleSheet::ptr_t &s)
 {

@@ -7,15 +7,33 @@ namespace
 {
 constexpr auto npos = std::string_view::npos;
 
-bool asciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool asciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool hexDigit(unsigned char c) { return asciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool nameChar(unsigned char c) { return asciiLetter(c) || asciiDigit(c) || c == '_' || c == '-' || c == '.' || c == ':'; }
+bool asciiLetter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool asciiDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool hexDigit(unsigned char c)
+{
+    return asciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool blank(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool nameChar(unsigned char c)
+{
+    return asciiLetter(c) || asciiDigit(c) || c == '_' || c == '-' || c == '.' || c == ':';
+}
 
 // The parser takes '<' as the start of an element before a letter, an
 // underscore, or any byte from 127 up (it cannot tell letters there).
-bool startsElement(unsigned char c) { return asciiLetter(c) || c == '_' || c >= 127; }
+bool startsElement(unsigned char c)
+{
+    return asciiLetter(c) || c == '_' || c >= 127;
+}
 
 // Bytes of a UTF-8 sequence by its first byte, as the parser counts them.
 std::size_t sequenceLength(unsigned char c)
@@ -55,9 +73,9 @@ bool referencesWhole(std::string_view s)
     {
         if (at + 2 >= s.size())
             continue; // the text's last characters: read as they stand
-        bool const hex = s[at + 2] == 'x';
-        auto const from = at + (hex ? 3 : 2);
-        auto const semicolon = s.find(';', from);
+        const bool hex = s[at + 2] == 'x';
+        const auto from = at + (hex ? 3 : 2);
+        const auto semicolon = s.find(';', from);
         if (semicolon == npos)
             return false;
         for (auto k = from; k < semicolon; ++k)
@@ -77,21 +95,23 @@ bool referencesWhole(std::string_view s)
 // plain words), where both readings agree. npos: refused.
 std::size_t processingEnd(std::string_view s, std::size_t at)
 {
-    auto const close = s.find('>', at + 2);
+    const auto close = s.find('>', at + 2);
     if (close == npos)
         return s.size();
-    auto const body = s.substr(at + 2, close - at - 2);
+    const auto body = s.substr(at + 2, close - at - 2);
     if (body.find_first_of("\"'") == npos)
         return close + 1;
 
     std::size_t i{0};
-    auto name = [&] {
+    auto name = [&]
+    {
         auto const start = i;
         while (i < body.size() && nameChar(static_cast<unsigned char>(body[i])))
             ++i;
         return i > start;
     };
-    auto blanks = [&] {
+    auto blanks = [&]
+    {
         auto const start = i;
         while (i < body.size() && blank(static_cast<unsigned char>(body[i])))
             ++i;
@@ -112,7 +132,7 @@ std::size_t processingEnd(std::string_view s, std::size_t at)
         blanks();
         if (i == body.size() || (body[i] != '"' && body[i] != '\''))
             return npos;
-        auto const quote = body[i++];
+        const auto quote = body[i++];
         while (i < body.size() && nameChar(static_cast<unsigned char>(body[i])))
             ++i;
         if (i == body.size() || body[i] != quote)
@@ -131,19 +151,21 @@ bool nestingWithin(std::string_view text, std::size_t maxDepth, bool readAsUtf8)
     if (!referencesWhole(text))
         return false;
     // A byte-order mark or a declaration may switch the parser to UTF-8.
-    bool const mayBeUtf8 = readAsUtf8 || text.substr(0, 3) == "\xEF\xBB\xBF" || text.find("<?") != npos;
+    const bool mayBeUtf8 =
+        readAsUtf8 || text.substr(0, 3) == "\xEF\xBB\xBF" || text.find("<?") != npos;
     if (mayBeUtf8 && !sequencesWhole(text))
         return false;
 
-    auto const n = text.size();
-    auto past = [&](std::size_t from, std::string_view end) {
+    const auto n = text.size();
+    auto past = [&](std::size_t from, std::string_view end)
+    {
         auto at = text.find(end, from);
         return at == npos ? n : at + end.size();
     };
     std::size_t depth{0};
     for (auto i = text.find('<'); i != npos && i < n; i = text.find('<', i))
     {
-        auto const rest = text.substr(i);
+        const auto rest = text.substr(i);
         if (rest.substr(0, 4) == "<!--")
             i = past(i + 4, "-->");
         else if (rest.substr(0, 9) == "<![CDATA[")
@@ -170,10 +192,10 @@ bool nestingWithin(std::string_view text, std::size_t maxDepth, bool readAsUtf8)
             bool open{false};
             while (j < n)
             {
-                auto const c = text[j];
+                const auto c = text[j];
                 if (c == '"' || c == '\'')
                 {
-                    auto const closing = text.find(c, j + 1);
+                    const auto closing = text.find(c, j + 1);
                     j = closing == npos ? n : closing + 1;
                 }
                 else if (c == '/' && j + 1 < n && text[j + 1] == '>')
@@ -200,14 +222,14 @@ bool nestingWithin(std::string_view text, std::size_t maxDepth, bool readAsUtf8)
     return true;
 }
 
-std::string paddedForParser(std::string const &text)
+std::string paddedForParser(const std::string &text)
 {
     std::string padded(text.c_str());
     padded.append(16, '\0');
     return padded;
 }
 
-bool parseBounded(TiXmlDocument &doc, std::string const &text, TiXmlEncoding encoding)
+bool parseBounded(TiXmlDocument &doc, const std::string &text, TiXmlEncoding encoding)
 {
     if (!nestingWithin(text, maxNesting, encoding == TIXML_ENCODING_UTF8))
         return false;

@@ -40,7 +40,7 @@ std::optional<fs::path> homeFromPasswordDatabase()
 
 fs::path homePath()
 {
-    if (auto const *home = std::getenv("HOME"); home && *home)
+    if (const auto *home = std::getenv("HOME"); home && *home)
         return fs::path(home);
     if (auto home = homeFromPasswordDatabase())
         return *home;
@@ -59,13 +59,13 @@ fs::path bestDocumentsFolderPath()
     return home;
 }
 
-fs::path bestDocumentsFolderPathFor(std::string const &productName)
+fs::path bestDocumentsFolderPathFor(const std::string &productName)
 {
     return bestDocumentsFolderPath() / productName;
 }
 
-fs::path bestDocumentsVendorFolderPathFor(std::string const &vendorName,
-                                          std::string const &productName)
+fs::path bestDocumentsVendorFolderPathFor(const std::string &vendorName,
+                                          const std::string &productName)
 {
     return bestDocumentsFolderPath() / vendorName / productName;
 }

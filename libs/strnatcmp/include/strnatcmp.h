@@ -9,8 +9,8 @@
 // (fewer leading zeros) first: "a1" < "a01" < "a2". A digit run sorts where
 // the character '0' would against any other character. Null pointers sort
 // before every text and equal to each other.
-int strnatcmp(char const *a, char const *b);
+int strnatcmp(const char *a, const char *b);
 
 // As strnatcmp, but ASCII letters compare without regard to case: "A2" and
 // "a2" compare equal.
-int strnatcasecmp(char const *a, char const *b);
+int strnatcasecmp(const char *a, const char *b);

@@ -4,7 +4,10 @@
 
 namespace
 {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 unsigned char fold(char c, bool ignoreCase)
 {
@@ -14,19 +17,22 @@ unsigned char fold(char c, bool ignoreCase)
     return u;
 }
 
-int sign(long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int sign(long v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 // Compares the digit runs starting at a and b by value, then by length. The
 // values are compared as digit strings, so no run is too long to compare.
 // Advances both pointers past their runs.
-int compareNumbers(char const *&a, char const *&b)
+int compareNumbers(const char *&a, const char *&b)
 {
-    char const *aStart = a, *bStart = b;
+    const char *aStart = a, *bStart = b;
     while (*a == '0')
         ++a;
     while (*b == '0')
         ++b;
-    char const *aSig = a, *bSig = b;
+    const char *aSig = a, *bSig = b;
     while (isDigit(*a))
         ++a;
     while (isDigit(*b))
@@ -40,7 +46,7 @@ int compareNumbers(char const *&a, char const *&b)
     return sign(static_cast<long>((a - aStart) - (b - bStart)));
 }
 
-int compare(char const *a, char const *b, bool ignoreCase)
+int compare(const char *a, const char *b, bool ignoreCase)
 {
     if (!a || !b)
         return a ? 1 : (b ? -1 : 0);
@@ -68,6 +74,12 @@ int compare(char const *a, char const *b, bool ignoreCase)
 }
 } // namespace
 
-int strnatcmp(char const *a, char const *b) { return compare(a, b, false); }
+int strnatcmp(const char *a, const char *b)
+{
+    return compare(a, b, false);
+}
 
-int strnatcasecmp(char const *a, char const *b) { return compare(a, b, true); }
+int strnatcasecmp(const char *a, const char *b)
+{
+    return compare(a, b, true);
+}

@@ -47,7 +47,8 @@ constexpr Variant kVariants[] = {
 constexpr uint32_t kVariantCount = sizeof(kVariants) / sizeof(kVariants[0]);
 
 constexpr clap_id kGainId = 7;
-const char *const kFeatures[] = {CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_STEREO, nullptr};
+const char *const kFeatures[] = {CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_STEREO,
+                                 nullptr};
 
 clap_plugin_descriptor_t gDescriptors[kVariantCount];
 
@@ -72,15 +73,25 @@ struct Plugin
         if (log && log->log)
             log->log(host, severity, text);
     }
-    bool onMain() const { return !threads || !threads->is_main_thread || threads->is_main_thread(host); }
-    bool onAudio() const { return !threads || !threads->is_audio_thread || threads->is_audio_thread(host); }
+    bool onMain() const
+    {
+        return !threads || !threads->is_main_thread || threads->is_main_thread(host);
+    }
+    bool onAudio() const
+    {
+        return !threads || !threads->is_audio_thread || threads->is_audio_thread(host);
+    }
 };
 
-Plugin *self(const clap_plugin_t *p) { return static_cast<Plugin *>(p->plugin_data); }
+Plugin *self(const clap_plugin_t *p)
+{
+    return static_cast<Plugin *>(p->plugin_data);
+}
 
 template <typename T> const T *hostExt(const clap_host_t *host, const char *id)
 {
-    return host && host->get_extension ? static_cast<const T *>(host->get_extension(host, id)) : nullptr;
+    return host && host->get_extension ? static_cast<const T *>(host->get_extension(host, id))
+                                       : nullptr;
 }
 
 bool init(const clap_plugin_t *p)
@@ -124,15 +135,22 @@ bool activate(const clap_plugin_t *p, double, uint32_t, uint32_t)
     return true;
 }
 
-void deactivate(const clap_plugin_t *p) { self(p)->active = false; }
-bool startProcessing(const clap_plugin_t *) { return true; }
+void deactivate(const clap_plugin_t *p)
+{
+    self(p)->active = false;
+}
+bool startProcessing(const clap_plugin_t *)
+{
+    return true;
+}
 void stopProcessing(const clap_plugin_t *) {}
 void reset(const clap_plugin_t *) {}
 
 void pushValue(const clap_output_events_t *out, uint32_t time, double value)
 {
     clap_event_param_value_t ev{};
-    ev.header = {sizeof(ev), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, CLAP_EVENT_DONT_RECORD};
+    ev.header = {sizeof(ev), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE,
+                 CLAP_EVENT_DONT_RECORD};
     ev.param_id = kGainId;
     ev.note_id = -1;
     ev.port_index = -1;
@@ -143,7 +161,8 @@ void pushValue(const clap_output_events_t *out, uint32_t time, double value)
 }
 
 // Applies a gain event and echoes it; returns false for events it does not know.
-bool handle(Plugin *s, const clap_event_header_t *h, const clap_output_events_t *out, uint32_t echoTime)
+bool handle(Plugin *s, const clap_event_header_t *h, const clap_output_events_t *out,
+            uint32_t echoTime)
 {
     if (!h || h->space_id != CLAP_CORE_EVENT_SPACE_ID || h->type != CLAP_EVENT_PARAM_VALUE)
         return false;
@@ -166,12 +185,12 @@ clap_process_status process(const clap_plugin_t *p, const clap_process_t *proc)
     }
     if (!s->onAudio())
         s->say(CLAP_LOG_HOST_MISBEHAVING, "process off the audio thread");
-    if (!proc->audio_outputs_count || !proc->audio_outputs || proc->audio_outputs[0].channel_count < 2 ||
-        !proc->audio_outputs[0].data32)
+    if (!proc->audio_outputs_count || !proc->audio_outputs ||
+        proc->audio_outputs[0].channel_count < 2 || !proc->audio_outputs[0].data32)
         return CLAP_PROCESS_ERROR;
     float **outs = proc->audio_outputs[0].data32;
-    const bool haveIn = proc->audio_inputs_count && proc->audio_inputs && proc->audio_inputs[0].data32 &&
-                        proc->audio_inputs[0].channel_count >= 2;
+    const bool haveIn = proc->audio_inputs_count && proc->audio_inputs &&
+                        proc->audio_inputs[0].data32 && proc->audio_inputs[0].channel_count >= 2;
     float **ins = haveIn ? proc->audio_inputs[0].data32 : nullptr;
     const uint32_t n = proc->frames_count;
     const uint32_t events = proc->in_events->size(proc->in_events);
@@ -247,7 +266,10 @@ clap_process_status process(const clap_plugin_t *p, const clap_process_t *proc)
 }
 
 // Audio ports: one stereo main port each way.
-uint32_t portsCount(const clap_plugin_t *, bool) { return 1; }
+uint32_t portsCount(const clap_plugin_t *, bool)
+{
+    return 1;
+}
 bool portsGet(const clap_plugin_t *, uint32_t index, bool isInput, clap_audio_port_info_t *info)
 {
     if (index != 0)
@@ -263,7 +285,10 @@ bool portsGet(const clap_plugin_t *, uint32_t index, bool isInput, clap_audio_po
 }
 const clap_plugin_audio_ports_t kPorts{&portsCount, &portsGet};
 
-uint32_t paramsCount(const clap_plugin_t *) { return 1; }
+uint32_t paramsCount(const clap_plugin_t *)
+{
+    return 1;
+}
 bool paramsInfo(const clap_plugin_t *, uint32_t index, clap_param_info_t *info)
 {
     if (index != 0)
@@ -303,13 +328,14 @@ bool paramsFromText(const clap_plugin_t *, clap_id id, const char *text, double 
     *value = v;
     return true;
 }
-void paramsFlush(const clap_plugin_t *p, const clap_input_events_t *in, const clap_output_events_t *out)
+void paramsFlush(const clap_plugin_t *p, const clap_input_events_t *in,
+                 const clap_output_events_t *out)
 {
     const uint32_t n = in ? in->size(in) : 0;
     for (uint32_t i = 0; i < n; ++i)
         handle(self(p), in->get(in, i), out, 0);
 }
-const clap_plugin_params_t kParams{&paramsCount, &paramsInfo,     &paramsValue,
+const clap_plugin_params_t kParams{&paramsCount,  &paramsInfo,     &paramsValue,
                                    &paramsToText, &paramsFromText, &paramsFlush};
 
 // State: the text "gain=<value>", written and read in as many pieces as the stream wants.
@@ -348,7 +374,10 @@ bool stateLoad(const clap_plugin_t *p, const clap_istream_t *stream)
 }
 const clap_plugin_state_t kState{&stateSave, &stateLoad};
 
-uint32_t tailGet(const clap_plugin_t *) { return 0; }
+uint32_t tailGet(const clap_plugin_t *)
+{
+    return 0;
+}
 const clap_plugin_tail_t kTail{&tailGet};
 
 void onTimer(const clap_plugin_t *p, clap_id id)
@@ -359,7 +388,8 @@ const clap_plugin_timer_support_t kTimer{&onTimer};
 
 void onFd(const clap_plugin_t *p, int fd, clap_posix_fd_flags_t flags)
 {
-    self(p)->say(CLAP_LOG_DEBUG, ("fd " + std::to_string(fd) + " flags " + std::to_string(flags)).c_str());
+    self(p)->say(CLAP_LOG_DEBUG,
+                 ("fd " + std::to_string(fd) + " flags " + std::to_string(flags)).c_str());
 }
 const clap_plugin_posix_fd_support_t kFd{&onFd};
 
@@ -390,14 +420,18 @@ void onMainThread(const clap_plugin_t *p)
         s->hostParams->rescan(s->host, CLAP_PARAM_RESCAN_VALUES);
 }
 
-uint32_t factoryCount(const clap_plugin_factory_t *) { return kVariantCount; }
+uint32_t factoryCount(const clap_plugin_factory_t *)
+{
+    return kVariantCount;
+}
 
 const clap_plugin_descriptor_t *factoryDescriptor(const clap_plugin_factory_t *, uint32_t index)
 {
     return index < kVariantCount ? &gDescriptors[index] : nullptr;
 }
 
-const clap_plugin_t *factoryCreate(const clap_plugin_factory_t *, const clap_host_t *host, const char *id)
+const clap_plugin_t *factoryCreate(const clap_plugin_factory_t *, const clap_host_t *host,
+                                   const char *id)
 {
     if (!host || !id || !clap_version_is_compatible(host->clap_version))
         return nullptr;

@@ -7,7 +7,10 @@ namespace kestrivale::drevani::testhost
 {
 namespace
 {
-Host *hostOf(const clap_host_t *h) { return h ? static_cast<Host *>(h->host_data) : nullptr; }
+Host *hostOf(const clap_host_t *h)
+{
+    return h ? static_cast<Host *>(h->host_data) : nullptr;
+}
 
 // The extension implementations record every call, then act.
 void logLog(const clap_host_t *h, clap_log_severity severity, const char *msg)
@@ -30,12 +33,19 @@ bool threadIsAudio(const clap_host_t *h)
     return currentThreadRole() == ThreadRole::Audio;
 }
 
-void stateMarkDirty(const clap_host_t *h) { hostOf(h)->calls().record("state.mark_dirty"); }
-void tailChanged(const clap_host_t *h) { hostOf(h)->calls().record("tail.changed"); }
+void stateMarkDirty(const clap_host_t *h)
+{
+    hostOf(h)->calls().record("state.mark_dirty");
+}
+void tailChanged(const clap_host_t *h)
+{
+    hostOf(h)->calls().record("tail.changed");
+}
 
 bool audioPortsFlagSupported(const clap_host_t *h, uint32_t flag)
 {
-    hostOf(h)->calls().record("audio_ports.is_rescan_flag_supported", "flag=" + std::to_string(flag));
+    hostOf(h)->calls().record("audio_ports.is_rescan_flag_supported",
+                              "flag=" + std::to_string(flag));
     return true;
 }
 void audioPortsRescan(const clap_host_t *h, uint32_t flags)
@@ -53,7 +63,10 @@ void notePortsRescan(const clap_host_t *h, uint32_t flags)
     hostOf(h)->calls().record("note_ports.rescan", "flags=" + std::to_string(flags));
 }
 
-void guiResizeHintsChanged(const clap_host_t *h) { hostOf(h)->calls().record("gui.resize_hints_changed"); }
+void guiResizeHintsChanged(const clap_host_t *h)
+{
+    hostOf(h)->calls().record("gui.resize_hints_changed");
+}
 bool guiRequestShow(const clap_host_t *h)
 {
     hostOf(h)->calls().record("gui.request_show");
@@ -115,7 +128,8 @@ struct Host::Tables
     static bool guiRequestResize(const clap_host_t *h, uint32_t width, uint32_t height)
     {
         auto *self = hostOf(h);
-        self->callLog.record("gui.request_resize", std::to_string(width) + "x" + std::to_string(height));
+        self->callLog.record("gui.request_resize",
+                             std::to_string(width) + "x" + std::to_string(height));
         std::lock_guard lock(self->registryMutex);
         self->resizes.emplace_back(width, height);
         return true;
@@ -191,7 +205,8 @@ struct Host::Tables
         tail = {&tailChanged};
         audioPorts = {&audioPortsFlagSupported, &audioPortsRescan};
         notePorts = {&notePortsDialects, &notePortsRescan};
-        gui = {&guiResizeHintsChanged, &guiRequestResize, &guiRequestShow, &guiRequestHide, &guiClosed};
+        gui = {&guiResizeHintsChanged, &guiRequestResize, &guiRequestShow, &guiRequestHide,
+               &guiClosed};
         timerSupport = {&registerTimer, &unregisterTimer};
         posixFd = {&registerFd, &modifyFd, &unregisterFd};
 
@@ -207,7 +222,8 @@ struct Host::Tables
 };
 
 Host::Host(HostOptions options)
-    : opts(std::move(options)), audio(std::make_unique<AudioThread>()), tables(std::make_unique<Tables>())
+    : opts(std::move(options)), audio(std::make_unique<AudioThread>()),
+      tables(std::make_unique<Tables>())
 {
     callLog.echoToStderr = opts.echoLog;
     host.clap_version = CLAP_VERSION;

@@ -80,10 +80,12 @@ class Host
     std::atomic<bool> restartPending{false};
     std::atomic<bool> processPending{false};
 
-    mutable std::mutex registryMutex;           // timers, fds and resizes may be touched off the main thread by a misbehaving plug-in
-    std::map<clap_id, uint32_t> timerRegistry;  // guarded by registryMutex
-    clap_id nextTimerId{1};                     // guarded by registryMutex
-    std::map<int, uint32_t> fdRegistry;         // guarded by registryMutex
+    // Timers, fds and resizes may be touched off the main thread by a
+    // misbehaving plug-in.
+    mutable std::mutex registryMutex;
+    std::map<clap_id, uint32_t> timerRegistry;          // guarded by registryMutex
+    clap_id nextTimerId{1};                             // guarded by registryMutex
+    std::map<int, uint32_t> fdRegistry;                 // guarded by registryMutex
     std::vector<std::pair<uint32_t, uint32_t>> resizes; // guarded by registryMutex
 
     // Extension tables, full and partial (all functions after the first null).

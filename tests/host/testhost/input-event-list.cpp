@@ -21,12 +21,10 @@ void InputEventList::addRaw(const clap_event_header_t &event)
     std::memcpy(storage.data() + offset, &event, bytes);
 
     // Insert after every event with a time not later than this one.
-    auto pos = std::upper_bound(offsets.begin(), offsets.end(), event.time,
-                                [this](uint32_t t, std::size_t off) {
-                                    return t < reinterpret_cast<const clap_event_header_t *>(
-                                                   storage.data() + off)
-                                                   ->time;
-                                });
+    auto pos = std::upper_bound(
+        offsets.begin(), offsets.end(), event.time,
+        [this](uint32_t t, std::size_t off)
+        { return t < reinterpret_cast<const clap_event_header_t *>(storage.data() + off)->time; });
     offsets.insert(pos, offset);
 }
 
@@ -61,7 +59,8 @@ void InputEventList::addGesture(uint32_t time, clap_id paramId, bool begin)
 {
     clap_event_param_gesture_t ev{};
     ev.header = {sizeof(ev), time, CLAP_CORE_EVENT_SPACE_ID,
-                 uint16_t(begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END), 0};
+                 uint16_t(begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END),
+                 0};
     ev.param_id = paramId;
     addRaw(ev.header);
 }

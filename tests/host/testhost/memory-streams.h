@@ -23,7 +23,10 @@ struct StreamPlan
     uint64_t maxCalls{1'000'000};
 
     static StreamPlan whole() { return {}; }
-    static StreamPlan chunks(std::vector<uint64_t> sizes) { return {std::move(sizes), std::nullopt}; }
+    static StreamPlan chunks(std::vector<uint64_t> sizes)
+    {
+        return {std::move(sizes), std::nullopt};
+    }
 };
 
 // A clap_ostream that collects what the plug-in writes. Streams are used on one thread

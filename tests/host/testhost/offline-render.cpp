@@ -30,8 +30,9 @@ uint32_t BlockPlan::next()
     return n;
 }
 
-RenderResult renderOffline(PluginInstance &plugin, const std::vector<float> &left, const std::vector<float> &right,
-                           BlockPlan plan, const std::vector<TimedParamValue> &automation, uint64_t tailFrames,
+RenderResult renderOffline(PluginInstance &plugin, const std::vector<float> &left,
+                           const std::vector<float> &right, BlockPlan plan,
+                           const std::vector<TimedParamValue> &automation, uint64_t tailFrames,
                            bool stopWhenAsleep)
 {
     RenderResult result;
@@ -74,11 +75,12 @@ RenderResult renderOffline(PluginInstance &plugin, const std::vector<float> &lef
         }
         in.clear();
         // Events due in this call; a zero-frame call takes those at its position.
-        while (nextEvent < sorted.size() && (sorted[nextEvent].frame < pos + n ||
-                                             (n == 0 && sorted[nextEvent].frame == pos)))
+        while (nextEvent < sorted.size() &&
+               (sorted[nextEvent].frame < pos + n || (n == 0 && sorted[nextEvent].frame == pos)))
         {
             const auto &e = sorted[nextEvent++];
-            in.addParamValue(static_cast<uint32_t>(e.frame > pos ? e.frame - pos : 0), e.paramId, e.value);
+            in.addParamValue(static_cast<uint32_t>(e.frame > pos ? e.frame - pos : 0), e.paramId,
+                             e.value);
         }
         out.clear();
         auto r = plugin.process(buffers, n, in, out);
@@ -87,7 +89,8 @@ RenderResult renderOffline(PluginInstance &plugin, const std::vector<float> &lef
         result.outputEvents += out.size();
         for (auto &f : r.faults)
             result.faults.push_back("call " + std::to_string(result.statuses.size() - 1) + " (" +
-                                    std::to_string(n) + " frames at " + std::to_string(pos) + "): " + f);
+                                    std::to_string(n) + " frames at " + std::to_string(pos) +
+                                    "): " + f);
         for (uint32_t i = 0; i < n; ++i)
         {
             // A refused call's output is meaningless: count it as silence.

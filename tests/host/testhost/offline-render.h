@@ -55,7 +55,8 @@ struct RenderResult
 // processing if needed. Zero-size entries in a plan make zero-frame calls, which move no
 // audio. Stops early in the tail once the plug-in answers CLAP_PROCESS_SLEEP if
 // `stopWhenAsleep` is set.
-RenderResult renderOffline(PluginInstance &plugin, const std::vector<float> &left, const std::vector<float> &right,
-                           BlockPlan plan, const std::vector<TimedParamValue> &automation = {},
+RenderResult renderOffline(PluginInstance &plugin, const std::vector<float> &left,
+                           const std::vector<float> &right, BlockPlan plan,
+                           const std::vector<TimedParamValue> &automation = {},
                            uint64_t tailFrames = 0, bool stopWhenAsleep = false);
 } // namespace kestrivale::drevani::testhost

@@ -13,7 +13,8 @@ OutputEventList::OutputEventList(std::size_t capacityBytes)
     list.try_push = &OutputEventList::clapTryPush;
 }
 
-bool OutputEventList::clapTryPush(const clap_output_events_t *list, const clap_event_header_t *event)
+bool OutputEventList::clapTryPush(const clap_output_events_t *list,
+                                  const clap_event_header_t *event)
 {
     auto *self = static_cast<OutputEventList *>(list->ctx);
     if (!event || self->refusing || event->size < sizeof(clap_event_header_t))
@@ -22,7 +23,8 @@ bool OutputEventList::clapTryPush(const clap_output_events_t *list, const clap_e
         return false;
     }
     const std::size_t words = (event->size + 7) / 8;
-    if (self->used + words > self->storage.size() || self->offsets.size() == self->offsets.capacity())
+    if (self->used + words > self->storage.size() ||
+        self->offsets.size() == self->offsets.capacity())
     {
         ++self->refused;
         return false;
@@ -63,7 +65,8 @@ std::vector<OutputGesture> OutputEventList::gestures() const
     {
         auto *h = at(i);
         if (h->space_id == CLAP_CORE_EVENT_SPACE_ID &&
-            (h->type == CLAP_EVENT_PARAM_GESTURE_BEGIN || h->type == CLAP_EVENT_PARAM_GESTURE_END) &&
+            (h->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
+             h->type == CLAP_EVENT_PARAM_GESTURE_END) &&
             h->size >= sizeof(clap_event_param_gesture_t))
         {
             auto *ev = reinterpret_cast<const clap_event_param_gesture_t *>(h);
@@ -126,8 +129,8 @@ std::vector<std::string> OutputEventList::check(uint32_t frames, std::size_t fir
                                  std::to_string(expected));
         }
         if (h->time < lastTime)
-            faults.push_back(where + ": time " + std::to_string(h->time) + " before the previous event's " +
-                             std::to_string(lastTime));
+            faults.push_back(where + ": time " + std::to_string(h->time) +
+                             " before the previous event's " + std::to_string(lastTime));
         // A flush has no frames; its events must be at time 0.
         if ((frames == 0 && h->time != 0) || (frames > 0 && h->time >= frames))
             faults.push_back(where + ": time " + std::to_string(h->time) + " outside the call's " +

@@ -7,7 +7,8 @@
 namespace kestrivale::drevani::testhost
 {
 std::unique_ptr<PluginInstance> PluginInstance::create(PluginModule &module, Host &host,
-                                                       const std::string &pluginId, std::string &error)
+                                                       const std::string &pluginId,
+                                                       std::string &error)
 {
     auto *factory = module.pluginFactory();
     if (!factory || !factory->create_plugin)
@@ -35,7 +36,10 @@ PluginInstance::~PluginInstance()
     instance->destroy(instance);
 }
 
-bool PluginInstance::init() { return instance->init(instance); }
+bool PluginInstance::init()
+{
+    return instance->init(instance);
+}
 
 bool PluginInstance::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames)
 {
@@ -88,13 +92,14 @@ clap_process_status PluginInstance::processRaw(const clap_process_t &process)
     return status;
 }
 
-ProcessResult PluginInstance::process(ProcessBuffers &buffers, uint32_t frames, const InputEventList &in,
-                                      OutputEventList &out)
+ProcessResult PluginInstance::process(ProcessBuffers &buffers, uint32_t frames,
+                                      const InputEventList &in, OutputEventList &out)
 {
     ProcessResult result;
     if (frames > buffers.maxFrames())
     {
-        result.faults.push_back("test error: " + std::to_string(frames) + " frames exceed the buffers' " +
+        result.faults.push_back("test error: " + std::to_string(frames) +
+                                " frames exceed the buffers' " +
                                 std::to_string(buffers.maxFrames()));
         allFaults.insert(allFaults.end(), result.faults.begin(), result.faults.end());
         return result;
@@ -163,13 +168,15 @@ namespace
 {
 std::string lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return s;
 }
 
 bool allDigits(const std::string &s)
 {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 } // namespace
 
@@ -209,7 +216,8 @@ std::optional<std::string> PluginInstance::valueToText(clap_id id, double value)
     // Room for the name-sized texts hosts usually offer, plus a canary past the end.
     char buffer[CLAP_NAME_SIZE + 1];
     std::memset(buffer, 0x7f, sizeof buffer);
-    if (!ext || !ext->value_to_text || !ext->value_to_text(instance, id, value, buffer, CLAP_NAME_SIZE))
+    if (!ext || !ext->value_to_text ||
+        !ext->value_to_text(instance, id, value, buffer, CLAP_NAME_SIZE))
         return std::nullopt;
     if (buffer[CLAP_NAME_SIZE] != 0x7f)
     {
@@ -218,7 +226,8 @@ std::optional<std::string> PluginInstance::valueToText(clap_id id, double value)
     }
     if (std::memchr(buffer, 0, CLAP_NAME_SIZE) == nullptr)
     {
-        allFaults.push_back("value_to_text left its text unterminated for id " + std::to_string(id));
+        allFaults.push_back("value_to_text left its text unterminated for id " +
+                            std::to_string(id));
         return std::nullopt;
     }
     return std::string(buffer);

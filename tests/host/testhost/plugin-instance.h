@@ -40,8 +40,8 @@ class PluginInstance
 {
   public:
     // Creates (not yet initialises) the plug-in; null with the reason in `error`.
-    static std::unique_ptr<PluginInstance> create(PluginModule &module, Host &host, const std::string &pluginId,
-                                                  std::string &error);
+    static std::unique_ptr<PluginInstance> create(PluginModule &module, Host &host,
+                                                  const std::string &pluginId, std::string &error);
     ~PluginInstance();
     PluginInstance(const PluginInstance &) = delete;
     PluginInstance &operator=(const PluginInstance &) = delete;
@@ -79,9 +79,18 @@ class PluginInstance
     {
         return static_cast<const T *>(instance->get_extension(instance, id));
     }
-    const clap_plugin_params_t *params() const { return extension<clap_plugin_params_t>(CLAP_EXT_PARAMS); }
-    const clap_plugin_state_t *state() const { return extension<clap_plugin_state_t>(CLAP_EXT_STATE); }
-    const clap_plugin_tail_t *tailExt() const { return extension<clap_plugin_tail_t>(CLAP_EXT_TAIL); }
+    const clap_plugin_params_t *params() const
+    {
+        return extension<clap_plugin_params_t>(CLAP_EXT_PARAMS);
+    }
+    const clap_plugin_state_t *state() const
+    {
+        return extension<clap_plugin_state_t>(CLAP_EXT_STATE);
+    }
+    const clap_plugin_tail_t *tailExt() const
+    {
+        return extension<clap_plugin_tail_t>(CLAP_EXT_TAIL);
+    }
     const clap_plugin_audio_ports_t *audioPorts() const
     {
         return extension<clap_plugin_audio_ports_t>(CLAP_EXT_AUDIO_PORTS);
@@ -89,7 +98,8 @@ class PluginInstance
 
     // Parameter helpers over the params extension (empty results without it).
     std::vector<clap_param_info_t> paramInfos() const;
-    std::optional<clap_param_info_t> findParam(const std::string &nameOrId) const; // name: case-insensitive
+    std::optional<clap_param_info_t>
+    findParam(const std::string &nameOrId) const; // name: case-insensitive
     std::optional<double> paramValue(clap_id id) const;
     std::optional<std::string> valueToText(clap_id id, double value) const;
     std::optional<double> textToValue(clap_id id, const std::string &text) const;
@@ -116,6 +126,7 @@ class PluginInstance
     Dispatch dispatch{Dispatch::AudioThread};
     int64_t steady{0};
     const clap_event_transport_t *transportInfo{nullptr};
-    mutable std::vector<std::string> allFaults; // also written by const queries that check the plug-in
+    mutable std::vector<std::string>
+        allFaults; // also written by const queries that check the plug-in
 };
 } // namespace kestrivale::drevani::testhost

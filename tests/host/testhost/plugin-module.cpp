@@ -7,7 +7,9 @@ namespace kestrivale::drevani::testhost
 {
 std::unique_ptr<PluginModule> PluginModule::load(const std::string &path, std::string &error)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0)
     {
         error = "no plug-in file at '" + path + "'";
@@ -30,8 +32,9 @@ std::unique_ptr<PluginModule> PluginModule::load(const std::string &path, std::s
     }
     if (!clap_version_is_compatible(entry->clap_version))
     {
-        error = "'" + path + "' has an incompatible CLAP version " + std::to_string(entry->clap_version.major) +
-                "." + std::to_string(entry->clap_version.minor) + "." +
+        error = "'" + path + "' has an incompatible CLAP version " +
+                std::to_string(entry->clap_version.major) + "." +
+                std::to_string(entry->clap_version.minor) + "." +
                 std::to_string(entry->clap_version.revision);
         ::dlclose(handle);
         return nullptr;
@@ -62,7 +65,10 @@ PluginModule::~PluginModule()
     ::dlclose(handle);
 }
 
-const void *PluginModule::factory(const char *id) const { return entryPoint->get_factory(id); }
+const void *PluginModule::factory(const char *id) const
+{
+    return entryPoint->get_factory(id);
+}
 
 const clap_plugin_factory_t *PluginModule::pluginFactory() const
 {

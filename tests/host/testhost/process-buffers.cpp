@@ -25,7 +25,10 @@ bool isGuard(float f)
     return bits == kGuardBits;
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 } // namespace
 
 ProcessBuffers::ProcessBuffers(uint32_t maxFrames, uint32_t inputChannels, uint32_t outputChannels)
@@ -62,15 +65,18 @@ void ProcessBuffers::prepare(uint32_t frames)
     for (auto &c : outStore)
     {
         std::fill(c.begin(), c.end(), guardValue());
-        std::fill(c.begin() + kGuard, c.begin() + kGuard + frames, std::numeric_limits<float>::quiet_NaN());
+        std::fill(c.begin() + kGuard, c.begin() + kGuard + frames,
+                  std::numeric_limits<float>::quiet_NaN());
     }
 }
 
 std::vector<std::string> ProcessBuffers::check(uint32_t frames, bool outputValid) const
 {
     std::vector<std::string> faults;
-    const auto tag = [](const char *what, std::size_t ch, long frame) {
-        return std::string(what) + " channel " + std::to_string(ch) + " frame " + std::to_string(frame);
+    const auto tag = [](const char *what, std::size_t ch, long frame)
+    {
+        return std::string(what) + " channel " + std::to_string(ch) + " frame " +
+               std::to_string(frame);
     };
     for (std::size_t c = 0; c < outStore.size(); ++c)
     {

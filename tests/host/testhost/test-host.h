@@ -8,7 +8,7 @@
 //
 //   std::string error;
 //   auto module = PluginModule::load(builtPluginPath(), error);    // dlopen, clap_entry, init
-//   Host host;                                                      // or Host(HostOptions::noExtensions())
+//   Host host;                                   // or Host(HostOptions::noExtensions())
 //   auto plugin = PluginInstance::create(*module, host, "org.kestrivale.drevani-reverb", error);
 //   plugin->init();
 //   plugin->activate(48000.0);

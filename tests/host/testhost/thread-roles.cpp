@@ -32,11 +32,23 @@ const char *threadRoleName(ThreadRole role)
     return "other";
 }
 
-MainThreadClaim::MainThreadClaim() : claims(&tlsMainClaims) { ++*claims; }
-MainThreadClaim::~MainThreadClaim() { --*claims; }
+MainThreadClaim::MainThreadClaim() : claims(&tlsMainClaims)
+{
+    ++*claims;
+}
+MainThreadClaim::~MainThreadClaim()
+{
+    --*claims;
+}
 
-ThreadRoleScope::ThreadRoleScope(ThreadRole role) : previous(tlsOverride) { tlsOverride = static_cast<int>(role); }
-ThreadRoleScope::~ThreadRoleScope() { tlsOverride = previous; }
+ThreadRoleScope::ThreadRoleScope(ThreadRole role) : previous(tlsOverride)
+{
+    tlsOverride = static_cast<int>(role);
+}
+ThreadRoleScope::~ThreadRoleScope()
+{
+    tlsOverride = previous;
+}
 
 AudioThread::AudioThread() : worker([this] { loop(); }) {}
 
@@ -101,11 +113,13 @@ bool runOnThreadWithStack(std::size_t stackBytes, const std::function<void()> &t
         return false;
     bool ok = pthread_attr_setstacksize(&attr, stackBytes) == 0;
     pthread_t thread{};
-    auto body = [](void *t) -> void * {
+    auto body = [](void *t) -> void *
+    {
         (*static_cast<const std::function<void()> *>(t))();
         return nullptr;
     };
-    ok = ok && pthread_create(&thread, &attr, body, const_cast<std::function<void()> *>(&task)) == 0;
+    ok =
+        ok && pthread_create(&thread, &attr, body, const_cast<std::function<void()> *>(&task)) == 0;
     pthread_attr_destroy(&attr);
     if (ok)
         pthread_join(thread, nullptr);

@@ -66,8 +66,8 @@ class AudioThread
     std::mutex mutex;
     std::condition_variable wake;
     const std::function<void()> *pending{nullptr}; // guarded by mutex
-    bool quit{false};                                // guarded by mutex
-    std::thread worker;                              // started last: uses the members above
+    bool quit{false};                              // guarded by mutex
+    std::thread worker;                            // started last: uses the members above
 };
 
 // Runs a task on a fresh thread that is neither main nor audio, and waits for it.

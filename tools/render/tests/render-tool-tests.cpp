@@ -29,9 +29,16 @@ TEST(RenderOptions, PositionalFilesAndSettings)
 {
     const ParseCase cases[] = {
         {{"in.wav", "out.wav"}, "", "in.wav", "out.wav", 0},
-        {{"My Reverb.clap", "in.wav", "out.wav", "mix=0.6", "503=0.1"}, "My Reverb.clap", "in.wav", "out.wav", 2},
-        {{"--plugin", "p.clap", "--block", "7", "in.wav", "diffusion size=0.5", "out.wav"}, "p.clap", "in.wav",
-         "out.wav", 1},
+        {{"My Reverb.clap", "in.wav", "out.wav", "mix=0.6", "503=0.1"},
+         "My Reverb.clap",
+         "in.wav",
+         "out.wav",
+         2},
+        {{"--plugin", "p.clap", "--block", "7", "in.wav", "diffusion size=0.5", "out.wav"},
+         "p.clap",
+         "in.wav",
+         "out.wav",
+         1},
     };
     for (const auto &c : cases)
     {
@@ -44,7 +51,8 @@ TEST(RenderOptions, PositionalFilesAndSettings)
         EXPECT_EQ(o->params.size(), c.params);
     }
     std::string error;
-    auto o = parseOptions({"--random-blocks", "9", "--tail", "0.5", "--float", "a.wav", "b.wav"}, error);
+    auto o =
+        parseOptions({"--random-blocks", "9", "--tail", "0.5", "--float", "a.wav", "b.wav"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->randomBlockSeed, 9u);
     EXPECT_EQ(o->tailSeconds, 0.5);

@@ -5,28 +5,28 @@
 
 namespace kestdsp::plugin::parameterprototype::parameterhelper
 {
-int choiceStringToValue(std::unordered_map<int, std::string> const& names, std::string_view text)
+int choiceStringToValue(const std::unordered_map<int, std::string> &names, std::string_view text)
 {
     if (isNumber(text, nullptr))
     {
-        int const key = convert::string_to_int(text);
+        const int key = convert::string_to_int(text);
         return names.count(key) != 0 ? key : 0;
     }
     return partialMatchString(text, names).value_or(0);
 }
 
-bool isNumber(std::string_view text, int* out)
+bool isNumber(std::string_view text, int *out)
 {
-    auto const number = convert::parse_int(text);
+    const auto number = convert::parse_int(text);
     if (number && out != nullptr)
         *out = *number;
     return number.has_value();
 }
 
 std::optional<int> partialMatchString(std::string_view text,
-                                      std::unordered_map<int, std::string> const& names)
+                                      const std::unordered_map<int, std::string> &names)
 {
-    for (auto const& [key, name] : names)
+    for (const auto &[key, name] : names)
     {
         if (text.size() > name.size())
             continue;

@@ -33,24 +33,24 @@ namespace clap::helpers
 template <MisbehaviourHandler h, CheckingLevel l> class HostProxy
 {
   public:
-    explicit HostProxy(clap_host const *host) noexcept;
+    explicit HostProxy(const clap_host *host) noexcept;
 
-    HostProxy(HostProxy const &) = delete;
-    HostProxy &operator=(HostProxy const &) = delete;
+    HostProxy(const HostProxy &) = delete;
+    HostProxy &operator=(const HostProxy &) = delete;
 
     // Caches the host's extensions. [main-thread, once, from clap_plugin.init()]
     void init() noexcept;
     bool isInitialized() const noexcept { return initialized_; }
 
-    clap_host const *host() const noexcept { return host_; }
+    const clap_host *host() const noexcept { return host_; }
 
     // Reports. Without a usable host log, errors and host misbehaviour go to
     // standard error, everything else to the standard log stream. Each kind
     // of misbehaviour (its text) is reported once; its repeats are counted
     // and reportRecurrences() writes one line about them.
-    void log(clap_log_severity severity, char const *msg) const noexcept;
-    void hostMisbehaving(char const *msg) const noexcept;
-    void pluginMisbehaving(char const *msg) const noexcept;
+    void log(clap_log_severity severity, const char *msg) const noexcept;
+    void hostMisbehaving(const char *msg) const noexcept;
+    void pluginMisbehaving(const char *msg) const noexcept;
     bool canUseHostLog() const noexcept;
     // How often each kind of misbehaviour recurred, as one line; nothing when
     // none did. [main-thread, when the plug-in is destroyed]
@@ -63,8 +63,8 @@ template <MisbehaviourHandler h, CheckingLevel l> class HostProxy
     bool isAudioThread() const noexcept;
     // Report a host function called by the plug-in from the wrong thread;
     // `method` names it as extension.function, e.g. "params.rescan".
-    void ensureMainThread(char const *method) const noexcept;
-    void ensureAudioThread(char const *method) const noexcept;
+    void ensureMainThread(const char *method) const noexcept;
+    void ensureAudioThread(const char *method) const noexcept;
 
     // clap_host itself. [thread-safe]
     void requestCallback() const noexcept;
@@ -73,7 +73,7 @@ template <MisbehaviourHandler h, CheckingLevel l> class HostProxy
 
     // clap.params
     bool canUseParams() const noexcept;
-    void paramsRescan(clap_param_rescan_flags flags) const noexcept; // [main-thread]
+    void paramsRescan(clap_param_rescan_flags flags) const noexcept;           // [main-thread]
     void paramsClear(clap_id id, clap_param_clear_flags flags) const noexcept; // [main-thread]
     void paramsRequestFlush() const noexcept; // [thread-safe, not from the audio thread]
 
@@ -106,35 +106,35 @@ template <MisbehaviourHandler h, CheckingLevel l> class HostProxy
 
     // The raw extensions as the host gave them (null when absent), for callers
     // that must tell an absent extension from a partial one themselves.
-    clap_host_log const *hostLog() const noexcept { return hostLog_; }
-    clap_host_thread_check const *hostThreadCheck() const noexcept { return hostThreadCheck_; }
-    clap_host_params const *hostParams() const noexcept { return hostParams_; }
-    clap_host_gui const *hostGui() const noexcept { return hostGui_; }
-    clap_host_timer_support const *hostTimerSupport() const noexcept { return hostTimerSupport_; }
-    clap_host_posix_fd_support const *hostPosixFdSupport() const noexcept
+    const clap_host_log *hostLog() const noexcept { return hostLog_; }
+    const clap_host_thread_check *hostThreadCheck() const noexcept { return hostThreadCheck_; }
+    const clap_host_params *hostParams() const noexcept { return hostParams_; }
+    const clap_host_gui *hostGui() const noexcept { return hostGui_; }
+    const clap_host_timer_support *hostTimerSupport() const noexcept { return hostTimerSupport_; }
+    const clap_host_posix_fd_support *hostPosixFdSupport() const noexcept
     {
         return hostPosixFdSupport_;
     }
-    clap_host_state const *hostState() const noexcept { return hostState_; }
-    clap_host_tail const *hostTail() const noexcept { return hostTail_; }
+    const clap_host_state *hostState() const noexcept { return hostState_; }
+    const clap_host_tail *hostTail() const noexcept { return hostTail_; }
 
   private:
-    template <typename T> void getExtension(T const *&ptr, char const *id) noexcept;
-    bool partial(char const *what) const noexcept;
-    void misbehaviour(clap_log_severity severity, char const *msg) const noexcept;
-    void wrongThread(char const *method, char const *threadName) const noexcept;
+    template <typename T> void getExtension(T const *&ptr, const char *id) noexcept;
+    bool partial(const char *what) const noexcept;
+    void misbehaviour(clap_log_severity severity, const char *msg) const noexcept;
+    void wrongThread(const char *method, const char *threadName) const noexcept;
 
-    clap_host const *const host_;
+    const clap_host *const host_;
     bool initialized_{false};
 
-    clap_host_log const *hostLog_{nullptr};
-    clap_host_thread_check const *hostThreadCheck_{nullptr};
-    clap_host_params const *hostParams_{nullptr};
-    clap_host_gui const *hostGui_{nullptr};
-    clap_host_timer_support const *hostTimerSupport_{nullptr};
-    clap_host_posix_fd_support const *hostPosixFdSupport_{nullptr};
-    clap_host_state const *hostState_{nullptr};
-    clap_host_tail const *hostTail_{nullptr};
+    const clap_host_log *hostLog_{nullptr};
+    const clap_host_thread_check *hostThreadCheck_{nullptr};
+    const clap_host_params *hostParams_{nullptr};
+    const clap_host_gui *hostGui_{nullptr};
+    const clap_host_timer_support *hostTimerSupport_{nullptr};
+    const clap_host_posix_fd_support *hostPosixFdSupport_{nullptr};
+    const clap_host_state *hostState_{nullptr};
+    const clap_host_tail *hostTail_{nullptr};
 
     // Counting a report changes nothing the plug-in can see.
     mutable ReportTally tally_;

@@ -11,17 +11,17 @@ namespace clap::helpers
 {
 
 template <MisbehaviourHandler h, CheckingLevel l>
-HostProxy<h, l>::HostProxy(clap_host const *host) noexcept : host_(host)
+HostProxy<h, l>::HostProxy(const clap_host *host) noexcept : host_(host)
 {
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
 template <typename T>
-void HostProxy<h, l>::getExtension(T const *&ptr, char const *id) noexcept
+void HostProxy<h, l>::getExtension(T const *&ptr, const char *id) noexcept
 {
     ptr = nullptr;
     if (host_ && host_->get_extension)
-        ptr = static_cast<T const *>(host_->get_extension(host_, id));
+        ptr = static_cast<const T *>(host_->get_extension(host_, id));
 }
 
 template <MisbehaviourHandler h, CheckingLevel l> void HostProxy<h, l>::init() noexcept
@@ -55,7 +55,7 @@ bool HostProxy<h, l>::canUseHostLog() const noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void HostProxy<h, l>::log(clap_log_severity severity, char const *msg) const noexcept
+void HostProxy<h, l>::log(clap_log_severity severity, const char *msg) const noexcept
 {
     if (!msg)
         msg = "(null message)";
@@ -78,21 +78,21 @@ void HostProxy<h, l>::log(clap_log_severity severity, char const *msg) const noe
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void HostProxy<h, l>::hostMisbehaving(char const *msg) const noexcept
+void HostProxy<h, l>::hostMisbehaving(const char *msg) const noexcept
 {
     if constexpr (l != CheckingLevel::None)
         misbehaviour(CLAP_LOG_HOST_MISBEHAVING, msg);
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void HostProxy<h, l>::pluginMisbehaving(char const *msg) const noexcept
+void HostProxy<h, l>::pluginMisbehaving(const char *msg) const noexcept
 {
     if constexpr (l != CheckingLevel::None)
         misbehaviour(CLAP_LOG_PLUGIN_MISBEHAVING, msg);
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void HostProxy<h, l>::misbehaviour(clap_log_severity severity, char const *msg) const noexcept
+void HostProxy<h, l>::misbehaviour(clap_log_severity severity, const char *msg) const noexcept
 {
     if (!msg)
         msg = "(null message)";
@@ -106,7 +106,7 @@ void HostProxy<h, l>::reportRecurrences() const noexcept
     try
     {
         clap_log_severity severity{CLAP_LOG_HOST_MISBEHAVING};
-        auto const line = tally_.recurrences(severity);
+        const auto line = tally_.recurrences(severity);
         if (!line.empty())
             log(severity, line.c_str());
     }
@@ -117,7 +117,7 @@ void HostProxy<h, l>::reportRecurrences() const noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool HostProxy<h, l>::partial(char const *what) const noexcept
+bool HostProxy<h, l>::partial(const char *what) const noexcept
 {
     char msg[128];
     std::snprintf(msg, sizeof(msg), "%s is partially implemented", what);
@@ -150,7 +150,7 @@ bool HostProxy<h, l>::isAudioThread() const noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void HostProxy<h, l>::wrongThread(char const *method, char const *threadName) const noexcept
+void HostProxy<h, l>::wrongThread(const char *method, const char *threadName) const noexcept
 {
     char msg[192];
     std::snprintf(msg, sizeof(msg),
@@ -161,7 +161,7 @@ void HostProxy<h, l>::wrongThread(char const *method, char const *threadName) co
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void HostProxy<h, l>::ensureMainThread(char const *method) const noexcept
+void HostProxy<h, l>::ensureMainThread(const char *method) const noexcept
 {
     if constexpr (l == CheckingLevel::Maximal)
         if (canUseThreadCheck() && !hostThreadCheck_->is_main_thread(host_))
@@ -169,7 +169,7 @@ void HostProxy<h, l>::ensureMainThread(char const *method) const noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void HostProxy<h, l>::ensureAudioThread(char const *method) const noexcept
+void HostProxy<h, l>::ensureAudioThread(const char *method) const noexcept
 {
     if constexpr (l == CheckingLevel::Maximal)
         if (canUseThreadCheck() && !hostThreadCheck_->is_audio_thread(host_))
@@ -261,8 +261,7 @@ void HostProxy<h, l>::paramsRequestFlush() const noexcept
 
 // ---- clap.gui ------------------------------------------------------------
 
-template <MisbehaviourHandler h, CheckingLevel l>
-bool HostProxy<h, l>::canUseGui() const noexcept
+template <MisbehaviourHandler h, CheckingLevel l> bool HostProxy<h, l>::canUseGui() const noexcept
 {
     if (!hostGui_)
         return false;
@@ -389,8 +388,7 @@ bool HostProxy<h, l>::posixFdSupportUnregister(int fd) const noexcept
 
 // ---- clap.state, clap.tail -----------------------------------------------
 
-template <MisbehaviourHandler h, CheckingLevel l>
-bool HostProxy<h, l>::canUseState() const noexcept
+template <MisbehaviourHandler h, CheckingLevel l> bool HostProxy<h, l>::canUseState() const noexcept
 {
     if (!hostState_)
         return false;
@@ -408,8 +406,7 @@ void HostProxy<h, l>::stateMarkDirty() const noexcept
     hostState_->mark_dirty(host_);
 }
 
-template <MisbehaviourHandler h, CheckingLevel l>
-bool HostProxy<h, l>::canUseTail() const noexcept
+template <MisbehaviourHandler h, CheckingLevel l> bool HostProxy<h, l>::canUseTail() const noexcept
 {
     if (!hostTail_)
         return false;
@@ -418,8 +415,7 @@ bool HostProxy<h, l>::canUseTail() const noexcept
     return true;
 }
 
-template <MisbehaviourHandler h, CheckingLevel l>
-void HostProxy<h, l>::tailChanged() const noexcept
+template <MisbehaviourHandler h, CheckingLevel l> void HostProxy<h, l>::tailChanged() const noexcept
 {
     if (!canUseTail())
         return;

@@ -43,13 +43,13 @@ template <MisbehaviourHandler h, CheckingLevel l> class Plugin
   public:
     using Host = HostProxy<h, l>;
 
-    clap_plugin const *clapPlugin() const noexcept { return &plugin_; }
+    const clap_plugin *clapPlugin() const noexcept { return &plugin_; }
 
-    Plugin(Plugin const &) = delete;
-    Plugin &operator=(Plugin const &) = delete;
+    Plugin(const Plugin &) = delete;
+    Plugin &operator=(const Plugin &) = delete;
 
   protected:
-    Plugin(clap_plugin_descriptor const *desc, clap_host const *host) noexcept;
+    Plugin(const clap_plugin_descriptor *desc, const clap_host *host) noexcept;
     virtual ~Plugin();
 
     // ---- life cycle and audio ---------------------------------------------
@@ -63,7 +63,7 @@ template <MisbehaviourHandler h, CheckingLevel l> class Plugin
     virtual void deactivate() noexcept {}
     virtual bool startProcessing() noexcept { return true; }
     virtual void stopProcessing() noexcept {}
-    virtual clap_process_status process(clap_process const *process) noexcept
+    virtual clap_process_status process(const clap_process *process) noexcept
     {
         (void)process;
         return CLAP_PROCESS_SLEEP;
@@ -71,7 +71,7 @@ template <MisbehaviourHandler h, CheckingLevel l> class Plugin
     virtual void reset() noexcept {}
     virtual void onMainThread() noexcept {}
     // Extensions the base does not know; any id not answered here gets null.
-    virtual void const *extension(char const *id) noexcept
+    virtual const void *extension(const char *id) noexcept
     {
         (void)id;
         return nullptr;
@@ -83,12 +83,12 @@ template <MisbehaviourHandler h, CheckingLevel l> class Plugin
 
     // ---- clap.state --------------------------------------------------------
     virtual bool implementsState() const noexcept { return false; }
-    virtual bool stateSave(clap_ostream const *stream) noexcept
+    virtual bool stateSave(const clap_ostream *stream) noexcept
     {
         (void)stream;
         return false;
     }
-    virtual bool stateLoad(clap_istream const *stream) noexcept
+    virtual bool stateLoad(const clap_istream *stream) noexcept
     {
         (void)stream;
         return false;
@@ -137,12 +137,12 @@ template <MisbehaviourHandler h, CheckingLevel l> class Plugin
         (void)paramId, (void)value, (void)display, (void)size;
         return false;
     }
-    virtual bool paramsTextToValue(clap_id paramId, char const *display, double *value) noexcept
+    virtual bool paramsTextToValue(clap_id paramId, const char *display, double *value) noexcept
     {
         (void)paramId, (void)display, (void)value;
         return false;
     }
-    virtual void paramsFlush(clap_input_events const *in, clap_output_events const *out) noexcept
+    virtual void paramsFlush(const clap_input_events *in, const clap_output_events *out) noexcept
     {
         (void)in, (void)out;
     }
@@ -171,17 +171,17 @@ template <MisbehaviourHandler h, CheckingLevel l> class Plugin
 
     // ---- clap.gui ----------------------------------------------------------
     virtual bool implementsGui() const noexcept { return false; }
-    virtual bool guiIsApiSupported(char const *api, bool isFloating) noexcept
+    virtual bool guiIsApiSupported(const char *api, bool isFloating) noexcept
     {
         (void)api, (void)isFloating;
         return false;
     }
-    virtual bool guiGetPreferredApi(char const **api, bool *isFloating) noexcept
+    virtual bool guiGetPreferredApi(const char **api, bool *isFloating) noexcept
     {
         (void)api, (void)isFloating;
         return false;
     }
-    virtual bool guiCreate(char const *api, bool isFloating) noexcept
+    virtual bool guiCreate(const char *api, bool isFloating) noexcept
     {
         (void)api, (void)isFloating;
         return false;
@@ -215,25 +215,25 @@ template <MisbehaviourHandler h, CheckingLevel l> class Plugin
         (void)width, (void)height;
         return false;
     }
-    virtual bool guiSetParent(clap_window const *window) noexcept
+    virtual bool guiSetParent(const clap_window *window) noexcept
     {
         (void)window;
         return false;
     }
-    virtual bool guiSetTransient(clap_window const *window) noexcept
+    virtual bool guiSetTransient(const clap_window *window) noexcept
     {
         (void)window;
         return false;
     }
-    virtual void guiSuggestTitle(char const *title) noexcept { (void)title; }
+    virtual void guiSuggestTitle(const char *title) noexcept { (void)title; }
 
     // ---- services for the derived plug-in ---------------------------------
-    void log(clap_log_severity severity, char const *msg) const noexcept
+    void log(clap_log_severity severity, const char *msg) const noexcept
     {
         _host.log(severity, msg);
     }
-    void hostMisbehaving(char const *msg) const noexcept { _host.hostMisbehaving(msg); }
-    void pluginMisbehaving(char const *msg) const noexcept { _host.pluginMisbehaving(msg); }
+    void hostMisbehaving(const char *msg) const noexcept { _host.hostMisbehaving(msg); }
+    void pluginMisbehaving(const char *msg) const noexcept { _host.pluginMisbehaving(msg); }
 
     bool isActive() const noexcept { return active_.load(std::memory_order_acquire); }
     bool isProcessing() const noexcept { return processing_.load(std::memory_order_acquire); }
@@ -243,107 +243,103 @@ template <MisbehaviourHandler h, CheckingLevel l> class Plugin
 
   private:
     // The base's own checks, each reporting what it finds.
-    bool ensureInitialized(char const *method) const noexcept;
-    void ensureMainThread(char const *method) const noexcept;
-    void ensureAudioThread(char const *method) const noexcept;
-    void ensureParamThread(char const *method) const noexcept;
-    void reportArgument(char const *method, char const *what) const noexcept;
+    bool ensureInitialized(const char *method) const noexcept;
+    void ensureMainThread(const char *method) const noexcept;
+    void ensureAudioThread(const char *method) const noexcept;
+    void ensureParamThread(const char *method) const noexcept;
+    void reportArgument(const char *method, const char *what) const noexcept;
 
     // Finds the object behind a clap_plugin; null (reported on standard
     // error) when the host hands over something that is not one of ours.
-    static Plugin *from(clap_plugin const *plugin, char const *method) noexcept;
+    static Plugin *from(const clap_plugin *plugin, const char *method) noexcept;
     // The common prologue of a call: one of ours, initialised, and on the
     // thread the call belongs to (a wrong thread is reported, not refused).
-    using ThreadCheck = void (Plugin::*)(char const *) const noexcept;
-    static Plugin *fromInitialized(clap_plugin const *plugin, char const *method,
+    using ThreadCheck = void (Plugin::*)(const char *) const noexcept;
+    static Plugin *fromInitialized(const clap_plugin *plugin, const char *method,
                                    ThreadCheck threadCheck) noexcept;
 
     // clap_plugin
-    static bool clapInit(clap_plugin const *plugin) noexcept;
-    static void clapDestroy(clap_plugin const *plugin) noexcept;
-    static bool clapActivate(clap_plugin const *plugin, double sampleRate, uint32_t minFrameCount,
+    static bool clapInit(const clap_plugin *plugin) noexcept;
+    static void clapDestroy(const clap_plugin *plugin) noexcept;
+    static bool clapActivate(const clap_plugin *plugin, double sampleRate, uint32_t minFrameCount,
                              uint32_t maxFrameCount) noexcept;
-    static void clapDeactivate(clap_plugin const *plugin) noexcept;
-    static bool clapStartProcessing(clap_plugin const *plugin) noexcept;
-    static void clapStopProcessing(clap_plugin const *plugin) noexcept;
-    static void clapReset(clap_plugin const *plugin) noexcept;
-    static clap_process_status clapProcess(clap_plugin const *plugin,
-                                           clap_process const *process) noexcept;
-    static void const *clapExtension(clap_plugin const *plugin, char const *id) noexcept;
-    static void clapOnMainThread(clap_plugin const *plugin) noexcept;
+    static void clapDeactivate(const clap_plugin *plugin) noexcept;
+    static bool clapStartProcessing(const clap_plugin *plugin) noexcept;
+    static void clapStopProcessing(const clap_plugin *plugin) noexcept;
+    static void clapReset(const clap_plugin *plugin) noexcept;
+    static clap_process_status clapProcess(const clap_plugin *plugin,
+                                           const clap_process *process) noexcept;
+    static const void *clapExtension(const clap_plugin *plugin, const char *id) noexcept;
+    static void clapOnMainThread(const clap_plugin *plugin) noexcept;
 
     // clap.tail, clap.state
-    static uint32_t clapTailGet(clap_plugin const *plugin) noexcept;
-    static bool clapStateSave(clap_plugin const *plugin, clap_ostream const *stream) noexcept;
-    static bool clapStateLoad(clap_plugin const *plugin, clap_istream const *stream) noexcept;
+    static uint32_t clapTailGet(const clap_plugin *plugin) noexcept;
+    static bool clapStateSave(const clap_plugin *plugin, const clap_ostream *stream) noexcept;
+    static bool clapStateLoad(const clap_plugin *plugin, const clap_istream *stream) noexcept;
 
     // clap.audio-ports, clap.audio-ports-activation
-    static uint32_t clapAudioPortsCount(clap_plugin const *plugin, bool isInput) noexcept;
-    static bool clapAudioPortsInfo(clap_plugin const *plugin, uint32_t index, bool isInput,
+    static uint32_t clapAudioPortsCount(const clap_plugin *plugin, bool isInput) noexcept;
+    static bool clapAudioPortsInfo(const clap_plugin *plugin, uint32_t index, bool isInput,
                                    clap_audio_port_info *info) noexcept;
-    static bool clapAudioPortsActivationCanActivateWhileProcessing(
-        clap_plugin const *plugin) noexcept;
-    static bool clapAudioPortsActivationSetActive(clap_plugin const *plugin, bool isInput,
+    static bool
+    clapAudioPortsActivationCanActivateWhileProcessing(const clap_plugin *plugin) noexcept;
+    static bool clapAudioPortsActivationSetActive(const clap_plugin *plugin, bool isInput,
                                                   uint32_t portIndex, bool isActive,
                                                   uint32_t sampleSize) noexcept;
 
     // clap.params
-    static uint32_t clapParamsCount(clap_plugin const *plugin) noexcept;
-    static bool clapParamsInfo(clap_plugin const *plugin, uint32_t paramIndex,
+    static uint32_t clapParamsCount(const clap_plugin *plugin) noexcept;
+    static bool clapParamsInfo(const clap_plugin *plugin, uint32_t paramIndex,
                                clap_param_info *info) noexcept;
-    static bool clapParamsValue(clap_plugin const *plugin, clap_id paramId,
-                                double *value) noexcept;
-    static bool clapParamsValueToText(clap_plugin const *plugin, clap_id paramId, double value,
+    static bool clapParamsValue(const clap_plugin *plugin, clap_id paramId, double *value) noexcept;
+    static bool clapParamsValueToText(const clap_plugin *plugin, clap_id paramId, double value,
                                       char *display, uint32_t size) noexcept;
-    static bool clapParamsTextToValue(clap_plugin const *plugin, clap_id paramId,
-                                      char const *display, double *value) noexcept;
-    static void clapParamsFlush(clap_plugin const *plugin, clap_input_events const *in,
-                                clap_output_events const *out) noexcept;
+    static bool clapParamsTextToValue(const clap_plugin *plugin, clap_id paramId,
+                                      const char *display, double *value) noexcept;
+    static void clapParamsFlush(const clap_plugin *plugin, const clap_input_events *in,
+                                const clap_output_events *out) noexcept;
 
     // clap.note-ports
-    static uint32_t clapNotePortsCount(clap_plugin const *plugin, bool isInput) noexcept;
-    static bool clapNotePortsInfo(clap_plugin const *plugin, uint32_t index, bool isInput,
+    static uint32_t clapNotePortsCount(const clap_plugin *plugin, bool isInput) noexcept;
+    static bool clapNotePortsInfo(const clap_plugin *plugin, uint32_t index, bool isInput,
                                   clap_note_port_info *info) noexcept;
 
     // clap.timer-support, clap.posix-fd-support
-    static void clapOnTimer(clap_plugin const *plugin, clap_id timerId) noexcept;
-    static void clapOnPosixFd(clap_plugin const *plugin, int fd,
+    static void clapOnTimer(const clap_plugin *plugin, clap_id timerId) noexcept;
+    static void clapOnPosixFd(const clap_plugin *plugin, int fd,
                               clap_posix_fd_flags_t flags) noexcept;
 
     // clap.gui
-    static bool clapGuiIsApiSupported(clap_plugin const *plugin, char const *api,
+    static bool clapGuiIsApiSupported(const clap_plugin *plugin, const char *api,
                                       bool isFloating) noexcept;
-    static bool clapGuiGetPreferredApi(clap_plugin const *plugin, char const **api,
+    static bool clapGuiGetPreferredApi(const clap_plugin *plugin, const char **api,
                                        bool *isFloating) noexcept;
-    static bool clapGuiCreate(clap_plugin const *plugin, char const *api,
-                              bool isFloating) noexcept;
-    static void clapGuiDestroy(clap_plugin const *plugin) noexcept;
-    static bool clapGuiSetScale(clap_plugin const *plugin, double scale) noexcept;
-    static bool clapGuiGetSize(clap_plugin const *plugin, uint32_t *width,
+    static bool clapGuiCreate(const clap_plugin *plugin, const char *api, bool isFloating) noexcept;
+    static void clapGuiDestroy(const clap_plugin *plugin) noexcept;
+    static bool clapGuiSetScale(const clap_plugin *plugin, double scale) noexcept;
+    static bool clapGuiGetSize(const clap_plugin *plugin, uint32_t *width,
                                uint32_t *height) noexcept;
-    static bool clapGuiCanResize(clap_plugin const *plugin) noexcept;
-    static bool clapGuiGetResizeHints(clap_plugin const *plugin,
+    static bool clapGuiCanResize(const clap_plugin *plugin) noexcept;
+    static bool clapGuiGetResizeHints(const clap_plugin *plugin,
                                       clap_gui_resize_hints *hints) noexcept;
-    static bool clapGuiAdjustSize(clap_plugin const *plugin, uint32_t *width,
+    static bool clapGuiAdjustSize(const clap_plugin *plugin, uint32_t *width,
                                   uint32_t *height) noexcept;
-    static bool clapGuiSetSize(clap_plugin const *plugin, uint32_t width,
-                               uint32_t height) noexcept;
-    static bool clapGuiSetParent(clap_plugin const *plugin, clap_window const *window) noexcept;
-    static bool clapGuiSetTransient(clap_plugin const *plugin,
-                                    clap_window const *window) noexcept;
-    static void clapGuiSuggestTitle(clap_plugin const *plugin, char const *title) noexcept;
-    static bool clapGuiShow(clap_plugin const *plugin) noexcept;
-    static bool clapGuiHide(clap_plugin const *plugin) noexcept;
+    static bool clapGuiSetSize(const clap_plugin *plugin, uint32_t width, uint32_t height) noexcept;
+    static bool clapGuiSetParent(const clap_plugin *plugin, const clap_window *window) noexcept;
+    static bool clapGuiSetTransient(const clap_plugin *plugin, const clap_window *window) noexcept;
+    static void clapGuiSuggestTitle(const clap_plugin *plugin, const char *title) noexcept;
+    static bool clapGuiShow(const clap_plugin *plugin) noexcept;
+    static bool clapGuiHide(const clap_plugin *plugin) noexcept;
 
-    static clap_plugin_tail const pluginTail_;
-    static clap_plugin_state const pluginState_;
-    static clap_plugin_audio_ports const pluginAudioPorts_;
-    static clap_plugin_audio_ports_activation const pluginAudioPortsActivation_;
-    static clap_plugin_params const pluginParams_;
-    static clap_plugin_note_ports const pluginNotePorts_;
-    static clap_plugin_timer_support const pluginTimerSupport_;
-    static clap_plugin_posix_fd_support const pluginPosixFdSupport_;
-    static clap_plugin_gui const pluginGui_;
+    static const clap_plugin_tail pluginTail_;
+    static const clap_plugin_state pluginState_;
+    static const clap_plugin_audio_ports pluginAudioPorts_;
+    static const clap_plugin_audio_ports_activation pluginAudioPortsActivation_;
+    static const clap_plugin_params pluginParams_;
+    static const clap_plugin_note_ports pluginNotePorts_;
+    static const clap_plugin_timer_support pluginTimerSupport_;
+    static const clap_plugin_posix_fd_support pluginPosixFdSupport_;
+    static const clap_plugin_gui pluginGui_;
 
     clap_plugin plugin_;
     // [main-thread] init() ran successfully.

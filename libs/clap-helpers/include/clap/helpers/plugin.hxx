@@ -17,26 +17,34 @@ namespace detail
 {
 // Stand-ins for event lists a host failed to give, so that the plug-in never
 // has to test the host's lists for null: nothing comes in, nothing goes out.
-inline uint32_t CLAP_ABI emptyInputSize(clap_input_events const *) noexcept { return 0; }
-inline clap_event_header const *CLAP_ABI emptyInputGet(clap_input_events const *,
-                                                       uint32_t) noexcept
+inline uint32_t CLAP_ABI emptyInputSize(const clap_input_events *) noexcept
+{
+    return 0;
+}
+inline const clap_event_header *CLAP_ABI emptyInputGet(const clap_input_events *, uint32_t) noexcept
 {
     return nullptr;
 }
-inline bool CLAP_ABI refusingOutputPush(clap_output_events const *,
-                                        clap_event_header const *) noexcept
+inline bool CLAP_ABI refusingOutputPush(const clap_output_events *,
+                                        const clap_event_header *) noexcept
 {
     return false;
 }
-inline clap_input_events const emptyInputEvents{nullptr, &emptyInputSize, &emptyInputGet};
-inline clap_output_events const refusingOutputEvents{nullptr, &refusingOutputPush};
+inline const clap_input_events emptyInputEvents{nullptr, &emptyInputSize, &emptyInputGet};
+inline const clap_output_events refusingOutputEvents{nullptr, &refusingOutputPush};
 
-inline bool usable(clap_input_events const *in) noexcept { return in && in->size && in->get; }
-inline bool usable(clap_output_events const *out) noexcept { return out && out->try_push; }
+inline bool usable(const clap_input_events *in) noexcept
+{
+    return in && in->size && in->get;
+}
+inline bool usable(const clap_output_events *out) noexcept
+{
+    return out && out->try_push;
+}
 } // namespace detail
 
 template <MisbehaviourHandler h, CheckingLevel l>
-Plugin<h, l>::Plugin(clap_plugin_descriptor const *desc, clap_host const *host) noexcept
+Plugin<h, l>::Plugin(const clap_plugin_descriptor *desc, const clap_host *host) noexcept
     : _host(host)
 {
     plugin_.desc = desc;
@@ -58,7 +66,7 @@ template <MisbehaviourHandler h, CheckingLevel l> Plugin<h, l>::~Plugin() = defa
 // ---- checks ---------------------------------------------------------------
 
 template <MisbehaviourHandler h, CheckingLevel l>
-Plugin<h, l> *Plugin<h, l>::from(clap_plugin const *plugin, char const *method) noexcept
+Plugin<h, l> *Plugin<h, l>::from(const clap_plugin *plugin, const char *method) noexcept
 {
     if (!plugin || !plugin->plugin_data)
     {
@@ -79,8 +87,8 @@ Plugin<h, l> *Plugin<h, l>::from(clap_plugin const *plugin, char const *method) 
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-Plugin<h, l> *Plugin<h, l>::fromInitialized(clap_plugin const *plugin, char const *method,
-                                             ThreadCheck threadCheck) noexcept
+Plugin<h, l> *Plugin<h, l>::fromInitialized(const clap_plugin *plugin, const char *method,
+                                            ThreadCheck threadCheck) noexcept
 {
     auto *self = from(plugin, method);
     if (!self || !self->ensureInitialized(method))
@@ -90,7 +98,7 @@ Plugin<h, l> *Plugin<h, l>::fromInitialized(clap_plugin const *plugin, char cons
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::ensureInitialized(char const *method) const noexcept
+bool Plugin<h, l>::ensureInitialized(const char *method) const noexcept
 {
     if (initialized_)
         return true;
@@ -107,7 +115,7 @@ bool Plugin<h, l>::ensureInitialized(char const *method) const noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::ensureMainThread(char const *method) const noexcept
+void Plugin<h, l>::ensureMainThread(const char *method) const noexcept
 {
     if constexpr (l == CheckingLevel::Maximal)
     {
@@ -124,7 +132,7 @@ void Plugin<h, l>::ensureMainThread(char const *method) const noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::ensureAudioThread(char const *method) const noexcept
+void Plugin<h, l>::ensureAudioThread(const char *method) const noexcept
 {
     if constexpr (l == CheckingLevel::Maximal)
     {
@@ -141,7 +149,7 @@ void Plugin<h, l>::ensureAudioThread(char const *method) const noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::ensureParamThread(char const *method) const noexcept
+void Plugin<h, l>::ensureParamThread(const char *method) const noexcept
 {
     if (isActive())
         ensureAudioThread(method);
@@ -150,7 +158,7 @@ void Plugin<h, l>::ensureParamThread(char const *method) const noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::reportArgument(char const *method, char const *what) const noexcept
+void Plugin<h, l>::reportArgument(const char *method, const char *what) const noexcept
 {
     if constexpr (l != CheckingLevel::None)
     {
@@ -163,7 +171,7 @@ void Plugin<h, l>::reportArgument(char const *method, char const *what) const no
 template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::isValidParamId(clap_id paramId) const noexcept
 {
-    uint32_t const count = paramsCount();
+    const uint32_t count = paramsCount();
     clap_param_info info{};
     for (uint32_t i = 0; i < count; ++i)
         if (paramsInfo(i, &info) && info.id == paramId)
@@ -174,7 +182,7 @@ bool Plugin<h, l>::isValidParamId(clap_id paramId) const noexcept
 // ---- clap_plugin ----------------------------------------------------------
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapInit(clap_plugin const *plugin) noexcept
+bool Plugin<h, l>::clapInit(const clap_plugin *plugin) noexcept
 {
     auto *self = from(plugin, "clap_plugin.init()");
     if (!self)
@@ -193,7 +201,7 @@ bool Plugin<h, l>::clapInit(clap_plugin const *plugin) noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::clapDestroy(clap_plugin const *plugin) noexcept
+void Plugin<h, l>::clapDestroy(const clap_plugin *plugin) noexcept
 {
     auto *self = from(plugin, "clap_plugin.destroy()");
     if (!self)
@@ -216,7 +224,7 @@ void Plugin<h, l>::clapDestroy(clap_plugin const *plugin) noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapActivate(clap_plugin const *plugin, double sampleRate,
+bool Plugin<h, l>::clapActivate(const clap_plugin *plugin, double sampleRate,
                                 uint32_t minFrameCount, uint32_t maxFrameCount) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin.activate()", &Plugin::ensureMainThread);
@@ -247,7 +255,7 @@ bool Plugin<h, l>::clapActivate(clap_plugin const *plugin, double sampleRate,
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::clapDeactivate(clap_plugin const *plugin) noexcept
+void Plugin<h, l>::clapDeactivate(const clap_plugin *plugin) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin.deactivate()", &Plugin::ensureMainThread);
     if (!self)
@@ -268,9 +276,10 @@ void Plugin<h, l>::clapDeactivate(clap_plugin const *plugin) noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapStartProcessing(clap_plugin const *plugin) noexcept
+bool Plugin<h, l>::clapStartProcessing(const clap_plugin *plugin) noexcept
 {
-    auto *self = fromInitialized(plugin, "clap_plugin.start_processing()", &Plugin::ensureAudioThread);
+    auto *self =
+        fromInitialized(plugin, "clap_plugin.start_processing()", &Plugin::ensureAudioThread);
     if (!self)
         return false;
     if (!self->isActive())
@@ -284,15 +293,16 @@ bool Plugin<h, l>::clapStartProcessing(clap_plugin const *plugin) noexcept
         self->_host.hostMisbehaving("Host called clap_plugin.start_processing() twice");
         return true;
     }
-    bool const started = self->startProcessing();
+    const bool started = self->startProcessing();
     self->processing_.store(started, std::memory_order_release);
     return started;
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::clapStopProcessing(clap_plugin const *plugin) noexcept
+void Plugin<h, l>::clapStopProcessing(const clap_plugin *plugin) noexcept
 {
-    auto *self = fromInitialized(plugin, "clap_plugin.stop_processing()", &Plugin::ensureAudioThread);
+    auto *self =
+        fromInitialized(plugin, "clap_plugin.stop_processing()", &Plugin::ensureAudioThread);
     if (!self)
         return;
     if (!self->isActive())
@@ -312,7 +322,7 @@ void Plugin<h, l>::clapStopProcessing(clap_plugin const *plugin) noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::clapReset(clap_plugin const *plugin) noexcept
+void Plugin<h, l>::clapReset(const clap_plugin *plugin) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin.reset()", &Plugin::ensureAudioThread);
     if (!self)
@@ -326,8 +336,8 @@ void Plugin<h, l>::clapReset(clap_plugin const *plugin) noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-clap_process_status Plugin<h, l>::clapProcess(clap_plugin const *plugin,
-                                              clap_process const *process) noexcept
+clap_process_status Plugin<h, l>::clapProcess(const clap_plugin *plugin,
+                                              const clap_process *process) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin.process()", &Plugin::ensureAudioThread);
     if (!self)
@@ -365,7 +375,7 @@ clap_process_status Plugin<h, l>::clapProcess(clap_plugin const *plugin,
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void const *Plugin<h, l>::clapExtension(clap_plugin const *plugin, char const *id) noexcept
+const void *Plugin<h, l>::clapExtension(const clap_plugin *plugin, const char *id) noexcept
 {
     auto *self = from(plugin, "clap_plugin.get_extension()");
     if (!self)
@@ -399,7 +409,7 @@ void const *Plugin<h, l>::clapExtension(clap_plugin const *plugin, char const *i
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::clapOnMainThread(clap_plugin const *plugin) noexcept
+void Plugin<h, l>::clapOnMainThread(const clap_plugin *plugin) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin.on_main_thread()", &Plugin::ensureMainThread);
     if (!self)
@@ -410,7 +420,7 @@ void Plugin<h, l>::clapOnMainThread(clap_plugin const *plugin) noexcept
 // ---- clap.tail, clap.state --------------------------------------------------
 
 template <MisbehaviourHandler h, CheckingLevel l>
-uint32_t Plugin<h, l>::clapTailGet(clap_plugin const *plugin) noexcept
+uint32_t Plugin<h, l>::clapTailGet(const clap_plugin *plugin) noexcept
 {
     auto *self = from(plugin, "clap_plugin_tail.get()");
     if (!self || !self->ensureInitialized("clap_plugin_tail.get()"))
@@ -421,7 +431,7 @@ uint32_t Plugin<h, l>::clapTailGet(clap_plugin const *plugin) noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapStateSave(clap_plugin const *plugin, clap_ostream const *stream) noexcept
+bool Plugin<h, l>::clapStateSave(const clap_plugin *plugin, const clap_ostream *stream) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin_state.save()", &Plugin::ensureMainThread);
     if (!self)
@@ -435,7 +445,7 @@ bool Plugin<h, l>::clapStateSave(clap_plugin const *plugin, clap_ostream const *
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapStateLoad(clap_plugin const *plugin, clap_istream const *stream) noexcept
+bool Plugin<h, l>::clapStateLoad(const clap_plugin *plugin, const clap_istream *stream) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin_state.load()", &Plugin::ensureMainThread);
     if (!self)
@@ -451,19 +461,20 @@ bool Plugin<h, l>::clapStateLoad(clap_plugin const *plugin, clap_istream const *
 // ---- clap.audio-ports, clap.audio-ports-activation --------------------------
 
 template <MisbehaviourHandler h, CheckingLevel l>
-uint32_t Plugin<h, l>::clapAudioPortsCount(clap_plugin const *plugin, bool isInput) noexcept
+uint32_t Plugin<h, l>::clapAudioPortsCount(const clap_plugin *plugin, bool isInput) noexcept
 {
-    auto *self = fromInitialized(plugin, "clap_plugin_audio_ports.count()", &Plugin::ensureMainThread);
+    auto *self =
+        fromInitialized(plugin, "clap_plugin_audio_ports.count()", &Plugin::ensureMainThread);
     if (!self)
         return 0;
     return self->audioPortsCount(isInput);
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapAudioPortsInfo(clap_plugin const *plugin, uint32_t index, bool isInput,
+bool Plugin<h, l>::clapAudioPortsInfo(const clap_plugin *plugin, uint32_t index, bool isInput,
                                       clap_audio_port_info *info) noexcept
 {
-    char const *method = "clap_plugin_audio_ports.get()";
+    const char *method = "clap_plugin_audio_ports.get()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -482,9 +493,9 @@ bool Plugin<h, l>::clapAudioPortsInfo(clap_plugin const *plugin, uint32_t index,
 
 template <MisbehaviourHandler h, CheckingLevel l>
 bool Plugin<h, l>::clapAudioPortsActivationCanActivateWhileProcessing(
-    clap_plugin const *plugin) noexcept
+    const clap_plugin *plugin) noexcept
 {
-    char const *method = "clap_plugin_audio_ports_activation.can_activate_while_processing()";
+    const char *method = "clap_plugin_audio_ports_activation.can_activate_while_processing()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -492,11 +503,11 @@ bool Plugin<h, l>::clapAudioPortsActivationCanActivateWhileProcessing(
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapAudioPortsActivationSetActive(clap_plugin const *plugin, bool isInput,
+bool Plugin<h, l>::clapAudioPortsActivationSetActive(const clap_plugin *plugin, bool isInput,
                                                      uint32_t portIndex, bool isActive,
                                                      uint32_t sampleSize) noexcept
 {
-    char const *method = "clap_plugin_audio_ports_activation.set_active()";
+    const char *method = "clap_plugin_audio_ports_activation.set_active()";
     auto *self = from(plugin, method);
     if (!self || !self->ensureInitialized(method))
         return false;
@@ -527,7 +538,7 @@ bool Plugin<h, l>::clapAudioPortsActivationSetActive(clap_plugin const *plugin, 
 // ---- clap.params -------------------------------------------------------------
 
 template <MisbehaviourHandler h, CheckingLevel l>
-uint32_t Plugin<h, l>::clapParamsCount(clap_plugin const *plugin) noexcept
+uint32_t Plugin<h, l>::clapParamsCount(const clap_plugin *plugin) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin_params.count()", &Plugin::ensureMainThread);
     if (!self)
@@ -536,10 +547,10 @@ uint32_t Plugin<h, l>::clapParamsCount(clap_plugin const *plugin) noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapParamsInfo(clap_plugin const *plugin, uint32_t paramIndex,
+bool Plugin<h, l>::clapParamsInfo(const clap_plugin *plugin, uint32_t paramIndex,
                                   clap_param_info *info) noexcept
 {
-    char const *method = "clap_plugin_params.get_info()";
+    const char *method = "clap_plugin_params.get_info()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -557,10 +568,10 @@ bool Plugin<h, l>::clapParamsInfo(clap_plugin const *plugin, uint32_t paramIndex
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapParamsValue(clap_plugin const *plugin, clap_id paramId,
+bool Plugin<h, l>::clapParamsValue(const clap_plugin *plugin, clap_id paramId,
                                    double *value) noexcept
 {
-    char const *method = "clap_plugin_params.get_value()";
+    const char *method = "clap_plugin_params.get_value()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -578,10 +589,10 @@ bool Plugin<h, l>::clapParamsValue(clap_plugin const *plugin, clap_id paramId,
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapParamsValueToText(clap_plugin const *plugin, clap_id paramId,
-                                         double value, char *display, uint32_t size) noexcept
+bool Plugin<h, l>::clapParamsValueToText(const clap_plugin *plugin, clap_id paramId, double value,
+                                         char *display, uint32_t size) noexcept
 {
-    char const *method = "clap_plugin_params.value_to_text()";
+    const char *method = "clap_plugin_params.value_to_text()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -599,10 +610,10 @@ bool Plugin<h, l>::clapParamsValueToText(clap_plugin const *plugin, clap_id para
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapParamsTextToValue(clap_plugin const *plugin, clap_id paramId,
-                                         char const *display, double *value) noexcept
+bool Plugin<h, l>::clapParamsTextToValue(const clap_plugin *plugin, clap_id paramId,
+                                         const char *display, double *value) noexcept
 {
-    char const *method = "clap_plugin_params.text_to_value()";
+    const char *method = "clap_plugin_params.text_to_value()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -620,10 +631,10 @@ bool Plugin<h, l>::clapParamsTextToValue(clap_plugin const *plugin, clap_id para
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::clapParamsFlush(clap_plugin const *plugin, clap_input_events const *in,
-                                   clap_output_events const *out) noexcept
+void Plugin<h, l>::clapParamsFlush(const clap_plugin *plugin, const clap_input_events *in,
+                                   const clap_output_events *out) noexcept
 {
-    char const *method = "clap_plugin_params.flush()";
+    const char *method = "clap_plugin_params.flush()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureParamThread);
     if (!self)
         return;
@@ -643,19 +654,20 @@ void Plugin<h, l>::clapParamsFlush(clap_plugin const *plugin, clap_input_events 
 // ---- clap.note-ports -----------------------------------------------------------
 
 template <MisbehaviourHandler h, CheckingLevel l>
-uint32_t Plugin<h, l>::clapNotePortsCount(clap_plugin const *plugin, bool isInput) noexcept
+uint32_t Plugin<h, l>::clapNotePortsCount(const clap_plugin *plugin, bool isInput) noexcept
 {
-    auto *self = fromInitialized(plugin, "clap_plugin_note_ports.count()", &Plugin::ensureMainThread);
+    auto *self =
+        fromInitialized(plugin, "clap_plugin_note_ports.count()", &Plugin::ensureMainThread);
     if (!self)
         return 0;
     return self->notePortsCount(isInput);
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapNotePortsInfo(clap_plugin const *plugin, uint32_t index, bool isInput,
+bool Plugin<h, l>::clapNotePortsInfo(const clap_plugin *plugin, uint32_t index, bool isInput,
                                      clap_note_port_info *info) noexcept
 {
-    char const *method = "clap_plugin_note_ports.get()";
+    const char *method = "clap_plugin_note_ports.get()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -675,19 +687,21 @@ bool Plugin<h, l>::clapNotePortsInfo(clap_plugin const *plugin, uint32_t index, 
 // ---- clap.timer-support, clap.posix-fd-support ----------------------------------
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::clapOnTimer(clap_plugin const *plugin, clap_id timerId) noexcept
+void Plugin<h, l>::clapOnTimer(const clap_plugin *plugin, clap_id timerId) noexcept
 {
-    auto *self = fromInitialized(plugin, "clap_plugin_timer_support.on_timer()", &Plugin::ensureMainThread);
+    auto *self =
+        fromInitialized(plugin, "clap_plugin_timer_support.on_timer()", &Plugin::ensureMainThread);
     if (!self)
         return;
     self->onTimer(timerId);
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::clapOnPosixFd(clap_plugin const *plugin, int fd,
+void Plugin<h, l>::clapOnPosixFd(const clap_plugin *plugin, int fd,
                                  clap_posix_fd_flags_t flags) noexcept
 {
-    auto *self = fromInitialized(plugin, "clap_plugin_posix_fd_support.on_fd()", &Plugin::ensureMainThread);
+    auto *self =
+        fromInitialized(plugin, "clap_plugin_posix_fd_support.on_fd()", &Plugin::ensureMainThread);
     if (!self)
         return;
     self->onPosixFd(fd, flags);
@@ -696,10 +710,10 @@ void Plugin<h, l>::clapOnPosixFd(clap_plugin const *plugin, int fd,
 // ---- clap.gui ------------------------------------------------------------------
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiIsApiSupported(clap_plugin const *plugin, char const *api,
+bool Plugin<h, l>::clapGuiIsApiSupported(const clap_plugin *plugin, const char *api,
                                          bool isFloating) noexcept
 {
-    char const *method = "clap_plugin_gui.is_api_supported()";
+    const char *method = "clap_plugin_gui.is_api_supported()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -712,10 +726,10 @@ bool Plugin<h, l>::clapGuiIsApiSupported(clap_plugin const *plugin, char const *
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiGetPreferredApi(clap_plugin const *plugin, char const **api,
+bool Plugin<h, l>::clapGuiGetPreferredApi(const clap_plugin *plugin, const char **api,
                                           bool *isFloating) noexcept
 {
-    char const *method = "clap_plugin_gui.get_preferred_api()";
+    const char *method = "clap_plugin_gui.get_preferred_api()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -728,10 +742,10 @@ bool Plugin<h, l>::clapGuiGetPreferredApi(clap_plugin const *plugin, char const 
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiCreate(clap_plugin const *plugin, char const *api,
+bool Plugin<h, l>::clapGuiCreate(const clap_plugin *plugin, const char *api,
                                  bool isFloating) noexcept
 {
-    char const *method = "clap_plugin_gui.create()";
+    const char *method = "clap_plugin_gui.create()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -744,7 +758,7 @@ bool Plugin<h, l>::clapGuiCreate(clap_plugin const *plugin, char const *api,
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::clapGuiDestroy(clap_plugin const *plugin) noexcept
+void Plugin<h, l>::clapGuiDestroy(const clap_plugin *plugin) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin_gui.destroy()", &Plugin::ensureMainThread);
     if (!self)
@@ -753,9 +767,9 @@ void Plugin<h, l>::clapGuiDestroy(clap_plugin const *plugin) noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiSetScale(clap_plugin const *plugin, double scale) noexcept
+bool Plugin<h, l>::clapGuiSetScale(const clap_plugin *plugin, double scale) noexcept
 {
-    char const *method = "clap_plugin_gui.set_scale()";
+    const char *method = "clap_plugin_gui.set_scale()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -768,10 +782,10 @@ bool Plugin<h, l>::clapGuiSetScale(clap_plugin const *plugin, double scale) noex
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiGetSize(clap_plugin const *plugin, uint32_t *width,
+bool Plugin<h, l>::clapGuiGetSize(const clap_plugin *plugin, uint32_t *width,
                                   uint32_t *height) noexcept
 {
-    char const *method = "clap_plugin_gui.get_size()";
+    const char *method = "clap_plugin_gui.get_size()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -784,7 +798,7 @@ bool Plugin<h, l>::clapGuiGetSize(clap_plugin const *plugin, uint32_t *width,
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiCanResize(clap_plugin const *plugin) noexcept
+bool Plugin<h, l>::clapGuiCanResize(const clap_plugin *plugin) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin_gui.can_resize()", &Plugin::ensureMainThread);
     if (!self)
@@ -793,10 +807,10 @@ bool Plugin<h, l>::clapGuiCanResize(clap_plugin const *plugin) noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiGetResizeHints(clap_plugin const *plugin,
+bool Plugin<h, l>::clapGuiGetResizeHints(const clap_plugin *plugin,
                                          clap_gui_resize_hints *hints) noexcept
 {
-    char const *method = "clap_plugin_gui.get_resize_hints()";
+    const char *method = "clap_plugin_gui.get_resize_hints()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -809,10 +823,10 @@ bool Plugin<h, l>::clapGuiGetResizeHints(clap_plugin const *plugin,
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiAdjustSize(clap_plugin const *plugin, uint32_t *width,
+bool Plugin<h, l>::clapGuiAdjustSize(const clap_plugin *plugin, uint32_t *width,
                                      uint32_t *height) noexcept
 {
-    char const *method = "clap_plugin_gui.adjust_size()";
+    const char *method = "clap_plugin_gui.adjust_size()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -825,7 +839,7 @@ bool Plugin<h, l>::clapGuiAdjustSize(clap_plugin const *plugin, uint32_t *width,
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiSetSize(clap_plugin const *plugin, uint32_t width,
+bool Plugin<h, l>::clapGuiSetSize(const clap_plugin *plugin, uint32_t width,
                                   uint32_t height) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin_gui.set_size()", &Plugin::ensureMainThread);
@@ -835,9 +849,9 @@ bool Plugin<h, l>::clapGuiSetSize(clap_plugin const *plugin, uint32_t width,
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiSetParent(clap_plugin const *plugin, clap_window const *window) noexcept
+bool Plugin<h, l>::clapGuiSetParent(const clap_plugin *plugin, const clap_window *window) noexcept
 {
-    char const *method = "clap_plugin_gui.set_parent()";
+    const char *method = "clap_plugin_gui.set_parent()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -850,10 +864,10 @@ bool Plugin<h, l>::clapGuiSetParent(clap_plugin const *plugin, clap_window const
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiSetTransient(clap_plugin const *plugin,
-                                       clap_window const *window) noexcept
+bool Plugin<h, l>::clapGuiSetTransient(const clap_plugin *plugin,
+                                       const clap_window *window) noexcept
 {
-    char const *method = "clap_plugin_gui.set_transient()";
+    const char *method = "clap_plugin_gui.set_transient()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return false;
@@ -866,9 +880,9 @@ bool Plugin<h, l>::clapGuiSetTransient(clap_plugin const *plugin,
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::clapGuiSuggestTitle(clap_plugin const *plugin, char const *title) noexcept
+void Plugin<h, l>::clapGuiSuggestTitle(const clap_plugin *plugin, const char *title) noexcept
 {
-    char const *method = "clap_plugin_gui.suggest_title()";
+    const char *method = "clap_plugin_gui.suggest_title()";
     auto *self = fromInitialized(plugin, method, &Plugin::ensureMainThread);
     if (!self)
         return;
@@ -881,7 +895,7 @@ void Plugin<h, l>::clapGuiSuggestTitle(clap_plugin const *plugin, char const *ti
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiShow(clap_plugin const *plugin) noexcept
+bool Plugin<h, l>::clapGuiShow(const clap_plugin *plugin) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin_gui.show()", &Plugin::ensureMainThread);
     if (!self)
@@ -890,7 +904,7 @@ bool Plugin<h, l>::clapGuiShow(clap_plugin const *plugin) noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-bool Plugin<h, l>::clapGuiHide(clap_plugin const *plugin) noexcept
+bool Plugin<h, l>::clapGuiHide(const clap_plugin *plugin) noexcept
 {
     auto *self = fromInitialized(plugin, "clap_plugin_gui.hide()", &Plugin::ensureMainThread);
     if (!self)
@@ -901,46 +915,50 @@ bool Plugin<h, l>::clapGuiHide(clap_plugin const *plugin) noexcept
 // ---- extension tables ------------------------------------------------------------
 
 template <MisbehaviourHandler h, CheckingLevel l>
-clap_plugin_tail const Plugin<h, l>::pluginTail_{&Plugin::clapTailGet};
+const clap_plugin_tail Plugin<h, l>::pluginTail_{&Plugin::clapTailGet};
 
 template <MisbehaviourHandler h, CheckingLevel l>
-clap_plugin_state const Plugin<h, l>::pluginState_{&Plugin::clapStateSave,
-                                                   &Plugin::clapStateLoad};
+const clap_plugin_state Plugin<h, l>::pluginState_{&Plugin::clapStateSave, &Plugin::clapStateLoad};
 
 template <MisbehaviourHandler h, CheckingLevel l>
-clap_plugin_audio_ports const Plugin<h, l>::pluginAudioPorts_{&Plugin::clapAudioPortsCount,
+const clap_plugin_audio_ports Plugin<h, l>::pluginAudioPorts_{&Plugin::clapAudioPortsCount,
                                                               &Plugin::clapAudioPortsInfo};
 
 template <MisbehaviourHandler h, CheckingLevel l>
-clap_plugin_audio_ports_activation const Plugin<h, l>::pluginAudioPortsActivation_{
+const clap_plugin_audio_ports_activation Plugin<h, l>::pluginAudioPortsActivation_{
     &Plugin::clapAudioPortsActivationCanActivateWhileProcessing,
     &Plugin::clapAudioPortsActivationSetActive};
 
 template <MisbehaviourHandler h, CheckingLevel l>
-clap_plugin_params const Plugin<h, l>::pluginParams_{
-    &Plugin::clapParamsCount,       &Plugin::clapParamsInfo,
-    &Plugin::clapParamsValue,       &Plugin::clapParamsValueToText,
-    &Plugin::clapParamsTextToValue, &Plugin::clapParamsFlush};
+const clap_plugin_params Plugin<h, l>::pluginParams_{
+    &Plugin::clapParamsCount,       &Plugin::clapParamsInfo,        &Plugin::clapParamsValue,
+    &Plugin::clapParamsValueToText, &Plugin::clapParamsTextToValue, &Plugin::clapParamsFlush};
 
 template <MisbehaviourHandler h, CheckingLevel l>
-clap_plugin_note_ports const Plugin<h, l>::pluginNotePorts_{&Plugin::clapNotePortsCount,
+const clap_plugin_note_ports Plugin<h, l>::pluginNotePorts_{&Plugin::clapNotePortsCount,
                                                             &Plugin::clapNotePortsInfo};
 
 template <MisbehaviourHandler h, CheckingLevel l>
-clap_plugin_timer_support const Plugin<h, l>::pluginTimerSupport_{&Plugin::clapOnTimer};
+const clap_plugin_timer_support Plugin<h, l>::pluginTimerSupport_{&Plugin::clapOnTimer};
 
 template <MisbehaviourHandler h, CheckingLevel l>
-clap_plugin_posix_fd_support const Plugin<h, l>::pluginPosixFdSupport_{&Plugin::clapOnPosixFd};
+const clap_plugin_posix_fd_support Plugin<h, l>::pluginPosixFdSupport_{&Plugin::clapOnPosixFd};
 
 template <MisbehaviourHandler h, CheckingLevel l>
-clap_plugin_gui const Plugin<h, l>::pluginGui_{
-    &Plugin::clapGuiIsApiSupported, &Plugin::clapGuiGetPreferredApi,
-    &Plugin::clapGuiCreate,         &Plugin::clapGuiDestroy,
-    &Plugin::clapGuiSetScale,       &Plugin::clapGuiGetSize,
-    &Plugin::clapGuiCanResize,      &Plugin::clapGuiGetResizeHints,
-    &Plugin::clapGuiAdjustSize,     &Plugin::clapGuiSetSize,
-    &Plugin::clapGuiSetParent,      &Plugin::clapGuiSetTransient,
-    &Plugin::clapGuiSuggestTitle,   &Plugin::clapGuiShow,
-    &Plugin::clapGuiHide};
+const clap_plugin_gui Plugin<h, l>::pluginGui_{&Plugin::clapGuiIsApiSupported,
+                                               &Plugin::clapGuiGetPreferredApi,
+                                               &Plugin::clapGuiCreate,
+                                               &Plugin::clapGuiDestroy,
+                                               &Plugin::clapGuiSetScale,
+                                               &Plugin::clapGuiGetSize,
+                                               &Plugin::clapGuiCanResize,
+                                               &Plugin::clapGuiGetResizeHints,
+                                               &Plugin::clapGuiAdjustSize,
+                                               &Plugin::clapGuiSetSize,
+                                               &Plugin::clapGuiSetParent,
+                                               &Plugin::clapGuiSetTransient,
+                                               &Plugin::clapGuiSuggestTitle,
+                                               &Plugin::clapGuiShow,
+                                               &Plugin::clapGuiHide};
 
 } // namespace clap::helpers

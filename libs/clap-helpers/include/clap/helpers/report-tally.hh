@@ -31,11 +31,11 @@ class ReportTally
     static constexpr std::size_t kTextSize{256};
 
     ReportTally() noexcept = default;
-    ReportTally(ReportTally const &) = delete;
-    ReportTally &operator=(ReportTally const &) = delete;
+    ReportTally(const ReportTally &) = delete;
+    ReportTally &operator=(const ReportTally &) = delete;
 
     // True when the report is the first of its kind and should go out.
-    bool firstOf(clap_log_severity severity, char const *text) noexcept;
+    bool firstOf(clap_log_severity severity, const char *text) noexcept;
 
     // One line naming every kind that recurred and how often, and the
     // severity it takes (host misbehaviour when any of them is the host's);

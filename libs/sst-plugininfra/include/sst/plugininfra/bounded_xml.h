@@ -34,12 +34,12 @@ bool nestingWithin(std::string_view text, std::size_t maxDepth, bool readAsUtf8)
 
 // Parses `text` into `doc` when it nests no deeper than maxNesting. True when
 // it was parsed without error; a refused text leaves `doc` empty.
-bool parseBounded(TiXmlDocument &doc, std::string const &text, TiXmlEncoding encoding);
+bool parseBounded(TiXmlDocument &doc, const std::string &text, TiXmlEncoding encoding);
 
 // TinyXML steps over a multi-byte UTF-8 lead byte without looking for the
 // end of the text, so a text cut inside a sequence would be read past its
 // end. Zero bytes after the text keep every such step inside the buffer; the
 // copy also stops at the first zero byte, as the parser would.
-std::string paddedForParser(std::string const &text);
+std::string paddedForParser(const std::string &text);
 
 } // namespace sst::plugininfra::xml

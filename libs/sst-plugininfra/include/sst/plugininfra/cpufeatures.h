@@ -30,8 +30,7 @@ class FPUStateGuard
         savedMxcsr = _mm_getcsr();
         // Bits 6 (denormals are zero) and 15 (flush to zero) on, the six
         // exception masks (bits 7 to 12) on, rounding control (13, 14) to 00.
-        constexpr uint32_t daz = 1u << 6, ftz = 1u << 15, masks = 0x3Fu << 7,
-                           rounding = 3u << 13;
+        constexpr uint32_t daz = 1u << 6, ftz = 1u << 15, masks = 0x3Fu << 7, rounding = 3u << 13;
         _mm_setcsr((savedMxcsr & ~rounding) | daz | ftz | masks);
         // The x87 unit still does long double arithmetic: same masks and rounding.
         __asm__ __volatile__("fnstcw %0" : "=m"(savedX87));
@@ -41,7 +40,8 @@ class FPUStateGuard
         __asm__ __volatile__("mrs %0, fpcr" : "=r"(savedFpcr));
         // FZ (bit 24) on, rounding mode (bits 22, 23) to 00, the trap enables
         // (IOE, DZE, OFE, UFE, IXE in bits 8 to 12, IDE in bit 15) off.
-        constexpr uint64_t fz = 1ull << 24, rmode = 3ull << 22, traps = (0x1Full << 8) | (1ull << 15);
+        constexpr uint64_t fz = 1ull << 24, rmode = 3ull << 22,
+                           traps = (0x1Full << 8) | (1ull << 15);
         uint64_t fpcr = (savedFpcr & ~(rmode | traps)) | fz;
         __asm__ __volatile__("msr fpcr, %0" : : "r"(fpcr));
 #else
@@ -64,8 +64,8 @@ class FPUStateGuard
 #endif
     }
 
-    FPUStateGuard(FPUStateGuard const &) = delete;
-    FPUStateGuard &operator=(FPUStateGuard const &) = delete;
+    FPUStateGuard(const FPUStateGuard &) = delete;
+    FPUStateGuard &operator=(const FPUStateGuard &) = delete;
     FPUStateGuard(FPUStateGuard &&) = delete;
     FPUStateGuard &operator=(FPUStateGuard &&) = delete;
 

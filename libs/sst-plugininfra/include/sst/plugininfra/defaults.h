@@ -111,8 +111,8 @@ template <typename E, size_t n> class Provider
     using keyName_t = std::function<std::string(E)>;
     using reporter_t = std::function<void(const std::string &message, const std::string &title)>;
 
-    Provider(const std::filesystem::path &folder, const std::string &productName, keyName_t keyToName,
-             reporter_t errorReporter)
+    Provider(const std::filesystem::path &folder, const std::string &productName,
+             keyName_t keyToName, reporter_t errorReporter)
         : userPath(folder), productName(productName), keyToString(std::move(keyToName)),
           reporter(std::move(errorReporter))
     {
@@ -134,7 +134,8 @@ template <typename E, size_t n> class Provider
         return result;
     }
 
-    std::string getUserDefaultValue(const E &key, const std::string &valueIfMissing, bool potentiallyRead = true)
+    std::string getUserDefaultValue(const E &key, const std::string &valueIfMissing,
+                                    bool potentiallyRead = true)
     {
         if (potentiallyRead)
             readDefaultsFile(false);
@@ -223,9 +224,10 @@ template <typename E, size_t n> class Provider
         if (version == nullptr || std::string(version) != "1")
         {
             report("This version of " + productName +
-                         " reads only version 1 defaults. Your user defaults version is " +
-                         (version ? std::string(version) : std::string()) + ". Defaults will be ignored!",
-                     "File Version Error");
+                       " reads only version 1 defaults. Your user defaults version is " +
+                       (version ? std::string(version) : std::string()) +
+                       ". Defaults will be ignored!",
+                   "File Version Error");
             return;
         }
 
@@ -275,11 +277,12 @@ template <typename E, size_t n> class Provider
             const auto &v = it->second;
             if (v.type == Value::ud_pair)
                 oss << "  <default key=\"" << v.keystring << "\" firstvalue=\"" << v.firstValue
-                    << "\" secondvalue=\"" << v.secondValue << "\" type=\"" << static_cast<int>(v.type)
-                    << "\"/>\n";
-            else
-                oss << "  <default key=\"" << v.keystring << "\" value=\"" << detail::xmlEscape(v.value) << "\" type=\""
+                    << "\" secondvalue=\"" << v.secondValue << "\" type=\""
                     << static_cast<int>(v.type) << "\"/>\n";
+            else
+                oss << "  <default key=\"" << v.keystring << "\" value=\""
+                    << detail::xmlEscape(v.value) << "\" type=\"" << static_cast<int>(v.type)
+                    << "\"/>\n";
         }
         oss << "</defaults>\n";
         const auto text = oss.str();
@@ -291,7 +294,7 @@ template <typename E, size_t n> class Provider
             if (!out.is_open())
             {
                 report("Unable to open defaults file '" + defaultsFile.string() + "' for writing.",
-                         "Defaults Not Saved");
+                       "Defaults Not Saved");
                 return false;
             }
             if (!files::keepPermissionsOf(defaultsFile, tmp))
@@ -303,7 +306,8 @@ template <typename E, size_t n> class Provider
             {
                 std::error_code ignore;
                 std::filesystem::remove(tmp, ignore);
-                report("Unable to write defaults file '" + defaultsFile.string() + "'.", "Defaults Not Saved");
+                report("Unable to write defaults file '" + defaultsFile.string() + "'.",
+                       "Defaults Not Saved");
                 return false;
             }
         }
@@ -313,8 +317,9 @@ template <typename E, size_t n> class Provider
         {
             std::error_code ignore;
             std::filesystem::remove(tmp, ignore);
-            report("Unable to replace defaults file '" + defaultsFile.string() + "': " + ec.message(),
-                     "Defaults Not Saved");
+            report("Unable to replace defaults file '" + defaultsFile.string() +
+                       "': " + ec.message(),
+                   "Defaults Not Saved");
             return false;
         }
         return true;

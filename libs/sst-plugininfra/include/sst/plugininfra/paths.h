@@ -17,11 +17,11 @@ std::filesystem::path homePath();
 std::filesystem::path bestDocumentsFolderPath();
 
 // bestDocumentsFolderPath() / productName.
-std::filesystem::path bestDocumentsFolderPathFor(std::string const &productName);
+std::filesystem::path bestDocumentsFolderPathFor(const std::string &productName);
 
 // bestDocumentsFolderPath() / vendorName / productName.
-std::filesystem::path bestDocumentsVendorFolderPathFor(std::string const &vendorName,
-                                                       std::string const &productName);
+std::filesystem::path bestDocumentsVendorFolderPathFor(const std::string &vendorName,
+                                                       const std::string &productName);
 
 // Tests point the documents folder at a folder of their own; std::nullopt
 // restores the real one. Safe from any thread.

@@ -15,13 +15,15 @@ namespace sst::plugininfra::files
 // Gives `replacement` the permission bits of `replaced` (links followed).
 // When `replaced` does not exist there is nothing to keep and the new file
 // keeps the mode it was created with. False when the bits could not be set.
-inline bool keepPermissionsOf(const std::filesystem::path &replaced, const std::filesystem::path &replacement)
+inline bool keepPermissionsOf(const std::filesystem::path &replaced,
+                              const std::filesystem::path &replacement)
 {
     std::error_code ec;
     auto old = std::filesystem::status(replaced, ec);
     if (ec || !std::filesystem::exists(old))
         return true;
-    std::filesystem::permissions(replacement, old.permissions(), std::filesystem::perm_options::replace, ec);
+    std::filesystem::permissions(replacement, old.permissions(),
+                                 std::filesystem::perm_options::replace, ec);
     return !ec;
 }
 

@@ -159,7 +159,8 @@ struct ParamMetaData
     }
 
     // Shows an integer value by its name; typed names are not read back.
-    ParamMetaData withUnorderedMapFormatting(std::unordered_map<int, std::string> const &names) const
+    ParamMetaData
+    withUnorderedMapFormatting(const std::unordered_map<int, std::string> &names) const
     {
         auto r = *this;
         r.discreteValues = names;
@@ -179,13 +180,16 @@ struct ParamMetaData
 
     // Overloads rather than default arguments: FeatureState's member
     // initialisers are not usable before ParamMetaData is complete.
-    std::optional<std::string> valueToString(float val) const { return valueToString(val, FeatureState{}); }
+    std::optional<std::string> valueToString(float val) const
+    {
+        return valueToString(val, FeatureState{});
+    }
     std::optional<float> valueFromString(std::string_view text, std::string &errMsg) const
     {
         return valueFromString(text, errMsg, FeatureState{});
     }
 
-    std::optional<std::string> valueToString(float val, FeatureState const &) const
+    std::optional<std::string> valueToString(float val, const FeatureState &) const
     {
         if (!std::isfinite(val))
             return std::nullopt;
@@ -223,7 +227,7 @@ struct ParamMetaData
     // Reads the number at the start of the text (after blanks) and accepts it
     // only inside the range. Value names are not read back.
     std::optional<float> valueFromString(std::string_view text, std::string &errMsg,
-                                         FeatureState const &) const
+                                         const FeatureState &) const
     {
         if (displayScale == UNORDERED_MAP)
         {

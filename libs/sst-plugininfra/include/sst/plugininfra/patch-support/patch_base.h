@@ -47,8 +47,8 @@ template <typename PatchClass, typename ParamClass> struct PatchBase
     std::function<void(PatchClass &)> onResetToInit;
 
     PatchBase() { paramMap.max_load_factor(1.0f); }
-    PatchBase(PatchBase const &) = delete;
-    PatchBase &operator=(PatchBase const &) = delete;
+    PatchBase(const PatchBase &) = delete;
+    PatchBase &operator=(const PatchBase &) = delete;
 
     // Every parameter lands in `params`; the map keeps the first of an id.
     void pushSingleParam(ParamClass *p)
@@ -62,12 +62,12 @@ template <typename PatchClass, typename ParamClass> struct PatchBase
         // map keeps the one registered first, so host queries keep answering
         // for it; the newcomer still sits in `params` and so in the state.
         // Each line is flushed so it survives a crash that follows.
-        std::cerr << __FILE__ << ":" << __LINE__ << "Duplicate param id " << std::to_string(p->meta.id)
-                  << std::endl;
+        std::cerr << __FILE__ << ":" << __LINE__ << "Duplicate param id "
+                  << std::to_string(p->meta.id) << std::endl;
         std::cerr << __FILE__ << ":" << __LINE__ << " - New Param   : '" << p->meta.name << "'"
                   << std::endl;
-        std::cerr << __FILE__ << ":" << __LINE__ << " - Other Param : '" << it->second->meta.name << "'"
-                  << std::endl;
+        std::cerr << __FILE__ << ":" << __LINE__ << " - Other Param : '" << it->second->meta.name
+                  << "'" << std::endl;
     }
 
     // Defaults everywhere, name "Init", then the owner's hook.
@@ -83,7 +83,7 @@ template <typename PatchClass, typename ParamClass> struct PatchBase
     }
 
     // Clears the whole name buffer, then keeps at most 255 bytes.
-    void setName(std::string const &n)
+    void setName(const std::string &n)
     {
         auto &self = static_cast<PatchClass &>(*this);
         std::memset(self.name, 0, sizeof(self.name));
@@ -93,7 +93,7 @@ template <typename PatchClass, typename ParamClass> struct PatchBase
     // One line of XML without declaration: patch{id,version,name} > params > p{id,v}*.
     std::string toState() const
     {
-        auto const &self = static_cast<PatchClass const &>(*this);
+        const auto &self = static_cast<const PatchClass &>(*this);
         TiXmlDocument doc;
         TiXmlElement root("patch");
         root.SetAttribute("id", PatchClass::id);
@@ -101,7 +101,7 @@ template <typename PatchClass, typename ParamClass> struct PatchBase
         root.SetAttribute("name", std::string(self.name, strnlen(self.name, sizeof(self.name))));
 
         TiXmlElement paramsEl("params");
-        for (auto const *p : params)
+        for (const auto *p : params)
         {
             TiXmlElement pEl("p");
             pEl.SetAttribute("id", std::to_string(p->meta.id));
@@ -121,7 +121,7 @@ template <typename PatchClass, typename ParamClass> struct PatchBase
     // params) is reported and returns false with the patch untouched; the
     // caller decides what a failed load means. An accepted one resets the
     // patch first, so parameters the text leaves out take their defaults.
-    bool fromState(std::string const &text)
+    bool fromState(const std::string &text)
     {
         auto &self = static_cast<PatchClass &>(*this);
         // Everything is checked before anything changes: a refusal leaves the
@@ -130,14 +130,14 @@ template <typename PatchClass, typename ParamClass> struct PatchBase
         // which could overflow the parser's stack) counts as no patch: half
         // a state must not load as a state with defaults for the rest.
         TiXmlDocument doc;
-        bool const parsed = xml::parseBounded(doc, text, TIXML_DEFAULT_ENCODING);
+        const bool parsed = xml::parseBounded(doc, text, TIXML_DEFAULT_ENCODING);
         auto *patch = parsed ? doc.FirstChildElement("patch") : nullptr;
         if (!patch)
         {
             std::cerr << __FILE__ << ":" << __LINE__ << "No Patch Element" << std::endl;
             return false;
         }
-        if (auto const *idAttr = patch->Attribute("id"); !idAttr || std::strcmp(idAttr, PatchClass::id) != 0)
+        if (const auto *id = patch->Attribute("id"); !id || std::strcmp(id, PatchClass::id) != 0)
         {
             std::cerr << __FILE__ << ":" << __LINE__ << "Wrong ID in patch file" << std::endl;
             return false;
@@ -163,7 +163,7 @@ template <typename PatchClass, typename ParamClass> struct PatchBase
         }
 
         resetToInit();
-        if (auto const *nameAttr = patch->Attribute("name"))
+        if (const auto *nameAttr = patch->Attribute("name"))
             setName(nameAttr);
 
         // Entries are applied in document order; an unreadable one is
@@ -211,7 +211,7 @@ inline constexpr size_t maxStateBytes{size_t{64} << 20};
 // Reads the whole stream and hands its text (up to the first zero byte) to
 // fromState. False when the stream holds no byte, fails, over-reports or
 // exceeds maxStateBytes, or when fromState refuses the text.
-template <typename PatchClass> bool inStreamToPatch(clap_istream const *stream, PatchClass &patch)
+template <typename PatchClass> bool inStreamToPatch(const clap_istream *stream, PatchClass &patch)
 {
     if (!stream || !stream->read)
         return false;
@@ -241,7 +241,8 @@ template <typename PatchClass> bool inStreamToPatch(clap_istream const *stream, 
     return patch.fromState(std::string(buffer.data()));
 }
 
-template <typename PatchClass> bool patchParamsValue(clap_id id, double *value, PatchClass const &patch)
+template <typename PatchClass>
+bool patchParamsValue(clap_id id, double *value, const PatchClass &patch)
 {
     auto it = patch.paramMap.find(id);
     if (it == patch.paramMap.end() || !value)
@@ -251,7 +252,7 @@ template <typename PatchClass> bool patchParamsValue(clap_id id, double *value, 
 }
 
 template <typename ParamClass>
-basic_blocks::params::ParamMetaData::FeatureState featureStateFor(ParamClass const &p)
+basic_blocks::params::ParamMetaData::FeatureState featureStateFor(const ParamClass &p)
 {
     basic_blocks::params::ParamMetaData::FeatureState fs;
     fs.withTemposync(p.temposyncValue && *p.temposyncValue != 0.f);
@@ -261,12 +262,13 @@ basic_blocks::params::ParamMetaData::FeatureState featureStateFor(ParamClass con
 // Copies at most size bytes and always ends display with a zero byte; an
 // overlong text is cut to size - 1 bytes. A size of 0 writes nothing.
 template <typename PatchClass>
-bool patchParamsValueToText(clap_id id, double value, char *display, uint32_t size, PatchClass const &patch)
+bool patchParamsValueToText(clap_id id, double value, char *display, uint32_t size,
+                            const PatchClass &patch)
 {
     auto it = patch.paramMap.find(id);
     if (it == patch.paramMap.end() || !display || size == 0)
         return false;
-    auto const *p = it->second;
+    const auto *p = it->second;
     auto text = p->meta.valueToString(static_cast<float>(value), featureStateFor(*p));
     if (!text)
         return false;
@@ -276,12 +278,12 @@ bool patchParamsValueToText(clap_id id, double value, char *display, uint32_t si
 }
 
 template <typename PatchClass>
-bool patchParamsTextToValue(clap_id id, char const *display, double *value, PatchClass const &patch)
+bool patchParamsTextToValue(clap_id id, const char *display, double *value, const PatchClass &patch)
 {
     auto it = patch.paramMap.find(id);
     if (it == patch.paramMap.end() || !display || !value)
         return false;
-    auto const *p = it->second;
+    const auto *p = it->second;
     std::string err;
     auto v = p->meta.valueFromString(display, err, featureStateFor(*p));
     if (!v)

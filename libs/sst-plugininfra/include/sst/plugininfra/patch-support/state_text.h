@@ -38,7 +38,7 @@ inline std::string_view trimBlanks(std::string_view s)
 
 // The whole attribute must be the number, blanks around it aside; a missing
 // attribute (null) is no number.
-inline std::optional<int64_t> parseInteger(char const *text)
+inline std::optional<int64_t> parseInteger(const char *text)
 {
     if (!text)
         return std::nullopt;
@@ -53,7 +53,7 @@ inline std::optional<int64_t> parseInteger(char const *text)
 }
 
 // Only finite numbers count: "nan" or "inf" in a state is treated as no value.
-inline std::optional<double> parseFiniteNumber(char const *text)
+inline std::optional<double> parseFiniteNumber(const char *text)
 {
     if (!text)
         return std::nullopt;
