@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs what the project needs, then builds and runs every test: the
-# whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (editor
-# tests inside a headless X server), a bounded fuzzing run of the state
-# reader, then the tests that cross threads again under ThreadSanitizer.
+# Installs what the project needs, checks the format, then builds and runs
+# every test: the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer (editor tests inside a headless X server), a
+# bounded fuzzing run of the state reader, then the tests that cross threads
+# again under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash tools/setup-debian.sh
 jobs="$(nproc)"
+
+echo "== format"
+bash tools/check-format.sh
 
 configure() {
   local dir="$1"; shift

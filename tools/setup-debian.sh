@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git ccache locales
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   # test and benchmark frameworks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # benchmarks: a LADSPA plate reverb to measure the reverb against
