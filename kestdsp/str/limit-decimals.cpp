@@ -57,7 +57,7 @@ std::string limitDecimals(const std::string &text, int totalDigits, int minDecim
     it.start();
 
     it.consume(sets::signs, 1);
-    std::string const sign = it.popMemory();
+    const std::string sign = it.popMemory();
     it.consume(sets::digits, 0);
     std::string integer = it.popMemory();
     if (dropLeadingZero && integer == "0")
@@ -89,12 +89,12 @@ std::string limitDecimals(const std::string &text, int totalDigits, int minDecim
         else
         {
             // Raise the kept digits by one unit of the last kept place.
-            std::size_t const m = std::max<std::size_t>(keep, 1);
+            const std::size_t m = std::max<std::size_t>(keep, 1);
             std::size_t j = m;
             while (j > 0 && fraction[j - 1] == '9')
                 --j;
             const bool found = j > 0;
-            std::size_t const pos = j - 1;
+            const std::size_t pos = j - 1;
 
             if (found && pos == 0 && keep == 0)
             {
@@ -122,7 +122,7 @@ std::string limitDecimals(const std::string &text, int totalDigits, int minDecim
                     --allowed;
                 if (minDecimals >= 0 && !trimZeros)
                 {
-                    std::string const padded = zeros(std::min<std::int64_t>(minDecimals, allowed));
+                    const std::string padded = zeros(std::min<std::int64_t>(minDecimals, allowed));
                     if (!padded.empty())
                         return sign + integer + "." + padded;
                 }

@@ -250,10 +250,10 @@ bool StringIterator::peekIn(std::string_view set) const
 
 void StringIterator::rememberRange(std::int64_t a, std::int64_t b)
 {
-    std::int64_t const end =
+    const std::int64_t end =
         std::min<std::int64_t>(length, static_cast<std::int64_t>(text->size()));
-    std::int64_t const lo = std::clamp<std::int64_t>(std::min(a, b), 0, end);
-    std::int64_t const hi = std::clamp<std::int64_t>(std::max(a, b), 0, end);
+    const std::int64_t lo = std::clamp<std::int64_t>(std::min(a, b), 0, end);
+    const std::int64_t hi = std::clamp<std::int64_t>(std::max(a, b), 0, end);
     const char *base = text->data();
     memory.push_back({base + lo, base + hi});
     memoryLength += static_cast<std::size_t>(hi - lo);

@@ -51,7 +51,7 @@ template <typename T>
 std::vector<typename AdaptiveCache<T>::Point>
 AdaptiveCache<T>::simplifyRecursive(const std::vector<Point> &points, T tolerance)
 {
-    std::size_t const n = points.size();
+    const std::size_t n = points.size();
     if (n < 3)
         return points;
 

@@ -90,7 +90,7 @@ bool saveState(Engine &e, const HostProxy &host, bool active, const clap_ostream
 
     // Targets, not ramp positions: what the user and the host last set.
     e.copySettledPatch(settled);
-    std::string const text = settled.toState();
+    const std::string text = settled.toState();
     // The zero byte after the text is part of the state.
     bool written = writeAll(stream, text.c_str(), text.size() + 1);
 

@@ -7,7 +7,7 @@ namespace kestrivale::drevani
 
 std::string fileTrunc(const std::string &path)
 {
-    std::string const root{sst::plugininfra::VersionInformation::cmake_source_dir};
+    const std::string root{sst::plugininfra::VersionInformation::cmake_source_dir};
     auto p = path.find(root);
     if (root.empty() || p == std::string::npos)
         return path;

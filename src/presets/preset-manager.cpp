@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string const factoryRoot{"resources/factory_patches"};
-std::string const patchExtension{".drevani"};
+const std::string factoryRoot{"resources/factory_patches"};
+const std::string patchExtension{".drevani"};
 
 // Walks one folder for patch files. Links to folders are followed; each
 // folder is entered once, so a link back up the tree cannot loop forever.

@@ -17,7 +17,7 @@ juce::String sandboxMonoTypefaceName()
     static const juce::String chosen = []
     {
         auto installed = juce::Font::findAllTypefaceNames();
-        for (auto const &want : sandboxMonoPreferences())
+        for (const auto &want : sandboxMonoPreferences())
             if (installed.contains(juce::String(want), true))
                 return juce::String(want);
         return juce::Font::getDefaultMonospacedFontName();

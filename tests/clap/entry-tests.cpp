@@ -24,7 +24,7 @@ bool isVersionWithHash(const std::string &v)
     std::size_t pos = 0;
     for (int part = 0; part < 3; ++part)
     {
-        std::size_t const start = pos;
+        const std::size_t start = pos;
         while (pos < v.size() && std::isdigit(static_cast<unsigned char>(v[pos])))
             ++pos;
         if (pos == start || pos >= v.size() || v[pos] != '.')

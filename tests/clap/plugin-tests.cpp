@@ -269,13 +269,13 @@ TEST_F(PluginObjectTest, EachKindOfMisbehaviourIsReportedOncePerInstance)
     {
         auto lines = host.calls().logLines();
         return std::count_if(lines.begin(), lines.end(),
-                             [&](auto const &l) {
+                             [&](const auto &l) {
                                  return l.severity == CLAP_LOG_HOST_MISBEHAVING &&
                                         l.message.find(text) != std::string::npos;
                              });
     };
-    std::string const offThread{"clap_plugin.process() on the wrong thread"};
-    std::string const countOffThread{"clap_plugin_params.count() on the wrong thread"};
+    const std::string offThread{"clap_plugin.process() on the wrong thread"};
+    const std::string countOffThread{"clap_plugin_params.count() on the wrong thread"};
 
     auto plugin = activated(host);
     ASSERT_TRUE(plugin);

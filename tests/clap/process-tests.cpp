@@ -201,7 +201,7 @@ TEST_F(ProcessTest, InputChannelCountsBeyondStereo)
                 buffers.input(c)[i] = c == 0 || (c == 1 && duplicateToRight) ? signal[i] : 0.75f;
         InputEventList in;
         OutputEventList out;
-        auto const r = plugin->process(buffers, 2048, in, out);
+        const auto r = plugin->process(buffers, 2048, in, out);
         EXPECT_TRUE(r.faults.empty()) << (r.faults.empty() ? "" : r.faults.front());
         return std::vector<float>(buffers.output(1), buffers.output(1) + 2048);
     };
@@ -218,7 +218,7 @@ TEST_F(ProcessTest, OutputDoesNotDependOnTheHostsCallSizes)
     // A burst that wakes the fresh, idle reverb in the middle of a block (its
     // first frames are below the silence threshold), a gap of exact silence,
     // a second burst starting off the 8-frame grid, with automation throughout.
-    std::size_t const burst = 24000, gap = 72000, onset = burst + gap + 5;
+    const std::size_t burst = 24000, gap = 72000, onset = burst + gap + 5;
     auto left = noise(onset + burst, 3), right = noise(onset + burst, 4);
     for (std::size_t i = 0; i < 5; ++i)
     {

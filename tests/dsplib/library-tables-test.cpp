@@ -51,7 +51,7 @@ TEST(LibraryTables, ControllerNames)
     int named = 0;
     for (int n = 0; n < 128; ++n)
     {
-        std::string const plain = "CC " + std::to_string(n);
+        const std::string plain = "CC " + std::to_string(n);
         if (ccNames[n] != plain)
         {
             ++named;

@@ -10,7 +10,7 @@ using kestdsp::str::StringIterator;
 
 TEST(StringIterator, NewLines)
 {
-    std::string const text = "ab\r\ncd";
+    const std::string text = "ab\r\ncd";
     StringIterator it(text);
     it.moveToNewLine();
     EXPECT_EQ(it.position(), 2);
@@ -23,7 +23,7 @@ TEST(StringIterator, NewLines)
     EXPECT_EQ(it.position(), 4);
     EXPECT_EQ(it.popMemory(), "\r\n");
 
-    std::string const mixed = "\n\r\r\nx";
+    const std::string mixed = "\n\r\r\nx";
     StringIterator m(mixed);
     m.consumeNewLine(2);
     EXPECT_EQ(m.popMemory(), "\n\r");
@@ -34,7 +34,7 @@ TEST(StringIterator, NewLines)
 
 TEST(StringIterator, ConsumeAndMemory)
 {
-    std::string const text = "1234";
+    const std::string text = "1234";
     StringIterator it(text);
     it.consume(kestdsp::str::DIGITS, 2);
     EXPECT_EQ(it.getMemoryLength(), 2u);
@@ -53,7 +53,7 @@ TEST(StringIterator, ConsumeAndMemory)
 
 TEST(StringIterator, MovesAndBounds)
 {
-    std::string const text = "  aa12b";
+    const std::string text = "  aa12b";
     StringIterator it(text);
     EXPECT_TRUE(it.atBegin());
     it.movePast(' ', 0);
@@ -93,7 +93,7 @@ TEST(StringIterator, MovesAndBounds)
 
 TEST(StringIterator, BackConsumeRemembersWhatItPassed)
 {
-    std::string const text = "x0099";
+    const std::string text = "x0099";
     StringIterator it(text);
     it.toEnd();
     it.backConsume('9', 0);
@@ -105,7 +105,7 @@ TEST(StringIterator, BackConsumeRemembersWhatItPassed)
 
 TEST(StringIterator, ConsumeSpace)
 {
-    std::string const text = " \t\r\n\r\nx";
+    const std::string text = " \t\r\n\r\nx";
     StringIterator it(text);
     it.consumeSpace(3);
     EXPECT_EQ(it.position(), 4);
@@ -116,7 +116,7 @@ TEST(StringIterator, ConsumeSpace)
 
 TEST(StringIterator, EmptyText)
 {
-    std::string const text;
+    const std::string text;
     StringIterator it(text);
     it.toEnd();
     it.backTo('a');

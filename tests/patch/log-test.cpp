@@ -10,7 +10,7 @@ using sst::plugininfra::VersionInformation;
 
 TEST(FileTrunc, CutsAfterTheFirstProjectRootOnly)
 {
-    std::string const root = VersionInformation::cmake_source_dir;
+    const std::string root = VersionInformation::cmake_source_dir;
     struct Case
     {
         std::string path, expected;
@@ -29,7 +29,7 @@ TEST(FileTrunc, CutsAfterTheFirstProjectRootOnly)
 
 TEST(LogLine, WritesPathLineBlankPiecesAndNewline)
 {
-    std::string const file = "tests/patch/log-test.cpp";
+    const std::string file = "tests/patch/log-test.cpp";
     testing::internal::CaptureStdout();
     const int first = __LINE__ + 1;
     logLine("Ignored patch message ", 7u, " / ", -3, std::string(" end"));
@@ -58,14 +58,14 @@ TEST(LogLine, NumbersIgnoreTheGlobalLocale)
 
 TEST(VersionInformation, TextsHaveTheirShapes)
 {
-    std::string const version = VersionInformation::project_version;
+    const std::string version = VersionInformation::project_version;
     auto onlyOf = [](const std::string &s, const std::string &chars)
     { return !s.empty() && s.find_first_not_of(chars) == std::string::npos; };
     EXPECT_TRUE(onlyOf(version, "0123456789.") &&
                 std::count(version.begin(), version.end(), '.') == 2 && version.front() != '.' &&
                 version.back() != '.' && version.find("..") == std::string::npos)
         << version;
-    std::string const hash = VersionInformation::git_commit_hash;
+    const std::string hash = VersionInformation::git_commit_hash;
     EXPECT_TRUE(hash == "nogit" || (onlyOf(hash, "0123456789abcdef") && hash.size() >= 4)) << hash;
     EXPECT_EQ(std::string(VersionInformation::project_version_and_hash), version + "." + hash);
     EXPECT_EQ(std::string(VersionInformation::git_implied_display_version), "v" + version);

@@ -219,7 +219,7 @@ TEST(PatchTable, DuplicateIdIsListedButNotMappedAndReported)
     EXPECT_EQ(patch.paramMap.size(), 11u);
     EXPECT_EQ(patch.paramMap.at(503), &patch.drevaniNode.delaySize);
 
-    std::string const file = SST_PATCH_BASE_HEADER;
+    const std::string file = SST_PATCH_BASE_HEADER;
     EXPECT_EQ(err, file + ":65Duplicate param id 503\n" + file +
                        ":67 - New Param   : 'Impostor'\n" + file +
                        ":69 - Other Param : 'Delay Time'\n");

@@ -17,9 +17,9 @@ namespace ps = sst::plugininfra::patch_support;
 
 namespace
 {
-std::string const kHeader = SST_PATCH_BASE_HEADER;
+const std::string kHeader = SST_PATCH_BASE_HEADER;
 
-std::string const kFreshState =
+const std::string kFreshState =
     "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"Init\"><params>"
     "<p id=\"500\" v=\"0.430000\" /><p id=\"510\" v=\"1.000000\" /><p id=\"501\" v=\"0.350000\" />"
     "<p id=\"502\" v=\"0.700000\" /><p id=\"503\" v=\"0.020000\" /><p id=\"504\" v=\"0.700000\" />"
@@ -110,7 +110,7 @@ TEST(PatchState, WriteReadWriteGivesTheSameBytesAndValues)
 
 TEST(PatchState, NamesSurviveQuotingAndAreCutTo255Bytes)
 {
-    std::string const names[] = {"say \"hi\"",    "it's",      "both \" and '",
+    const std::string names[] = {"say \"hi\"",    "it's",      "both \" and '",
                                  "a & b < c > d", "tab\there", std::string(255, 'n')};
     for (const auto &n : names)
     {
@@ -378,7 +378,7 @@ TEST(PatchStream, HostileBytesNeverCrashTheReader)
     Patch patch;
     scramble(patch);
     EXPECT_FALSE(load(patch, deep));
-    std::string const head = "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\"><params>";
+    const std::string head = "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\"><params>";
     // Just inside what the parser is given: parsed and refused, no crash.
     EXPECT_FALSE(load(patch, head + deep.substr(0, 3 * (sst::plugininfra::xml::maxNesting - 2))));
     EXPECT_FALSE(load(patch, head + deep.substr(0, 3 * (sst::plugininfra::xml::maxNesting - 1))));
@@ -413,7 +413,7 @@ TEST(XmlNesting, OurFormatsPassAndDepthCountsOnlyOpenElements)
 {
     EXPECT_TRUE(xmlnest::nestingWithin(kFreshState, 2, false));
     EXPECT_FALSE(xmlnest::nestingWithin(kFreshState, 1, false));
-    std::string const defaultsFile =
+    const std::string defaultsFile =
         "<?xml version = \"1.0\" encoding = \"UTF-8\" ?>\n"
         "<!-- User Defaults for DrevaniReverb -->\n<defaults version=\"1\">\n"
         "  <default key=\"zoomLevel\" value=\"150\" type=\"2\"/>\n</defaults>\n";

@@ -89,7 +89,7 @@ TEST(StateHandshake, LogLinesLostWhileTheHostNeverCallsBackAreCounted)
 
     int ready{0}, dropLines{0}, dropped{0};
     std::istringstream lines(out);
-    std::regex const dropLine{".*engine[a-z-]*\\.cpp:[0-9]+ ([0-9]+) log lines dropped: .*"};
+    const std::regex dropLine{".*engine[a-z-]*\\.cpp:[0-9]+ ([0-9]+) log lines dropped: .*"};
     for (std::string line; std::getline(lines, line);)
     {
         std::smatch m;

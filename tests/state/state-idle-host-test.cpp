@@ -20,7 +20,7 @@ using namespace drevani_state_test;
 
 // A session as a reopened project sets it: the values differ from every
 // default, the integers included.
-std::string const sessionState =
+const std::string sessionState =
     stateText("Session", {{500, "1"}, {503, "0.25"}, {504, "0.67045"}, {508, "1"}, {509, "4242"}});
 
 struct Expected

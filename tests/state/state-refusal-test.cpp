@@ -23,7 +23,7 @@ TEST(StateRefusal, RefusedStatesFailAndChangeNothing)
     const auto before = s.save();
     s.hostCalls();
 
-    std::string const refused[] = {
+    const std::string refused[] = {
         std::string(1, '\0'),
         "not xml at all",
         "<other id=\"org.kestrivale.drevani-reverb\" version=\"2\"><params/></other>",
@@ -54,7 +54,7 @@ TEST(StateRefusal, ArbitraryBytesNeverCorruptTheSettings)
     auto infos = s.plugin->paramInfos();
     ASSERT_EQ(infos.size(), 11u);
     std::mt19937 rng(20261214);
-    std::string const valid = stateText("Seed", {{500, "0.5"}, {509, "3"}, {508, "1"}});
+    const std::string valid = stateText("Seed", {{500, "0.5"}, {509, "3"}, {508, "1"}});
     int loaded = 0;
     for (int i = 0; i < 200; ++i)
     {
@@ -100,9 +100,9 @@ TEST(StateRefusal, DeepNestingIsRefusedOnAWorkerThreadWithASmallStack)
             r += piece;
         return r;
     };
-    std::string const head{
+    const std::string head{
         "<patch id=\"org.kestrivale.drevani-reverb\" version=\"2\" name=\"Deep\"><params>"};
-    std::string const deep[] = {
+    const std::string deep[] = {
         repeat("<a>", 100000),
         // Well formed and otherwise a valid state, 4,093 levels deep.
         head + repeat("<a>", 4091) + "<p id=\"500\" v=\"0.9\" />" + repeat("</a>", 4091) +
@@ -115,7 +115,7 @@ TEST(StateRefusal, DeepNestingIsRefusedOnAWorkerThreadWithASmallStack)
         512 * 1024,
         [&]
         {
-            for (auto const &text : deep)
+            for (const auto &text : deep)
                 results.push_back(s.plugin->loadState(bytesOf(text)));
             normal = s.plugin->loadState(bytesOf(stateText("Worker", {{500, "0.6"}})));
         }));

@@ -137,7 +137,7 @@ TEST(StateRoundTrip, NamesComeBackAsTheyWent)
     {
         std::string attr, name;
     };
-    std::string const longName(300, 'L');
+    const std::string longName(300, 'L');
     const Case cases[] = {
         {"Big Hall", "Big Hall"},
         {"a &quot;q&quot; &amp; b", "a \"q\" & b"},

@@ -10,7 +10,7 @@ namespace
 {
 using namespace drevani_state_test;
 
-std::string const loadedText = stateText("Streamed", {{500, "0.55"}, {509, "99"}});
+const std::string loadedText = stateText("Streamed", {{500, "0.55"}, {509, "99"}});
 
 TEST(StateStreams, ReadsAndWritesInAnyChunkSize)
 {

@@ -316,7 +316,7 @@ TEST(DelayPlate, BarColumnsAndAmounts)
     auto xs = [](const std::vector<dp::BarColumn> &cols)
     {
         std::vector<int> r;
-        for (auto const &c : cols)
+        for (const auto &c : cols)
             r.push_back(c.x);
         return r;
     };

@@ -219,7 +219,7 @@ TEST_F(PluginGuiTest, DeeplyNestedDefaultsFileOpensWithDefaultsAndStaysUntouched
     std::string deep;
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
-    std::string const files[] = {
+    const std::string files[] = {
         deep,
         "<?xml version=\"1.0\"?>\n<defaults version=\"1\">\n"
         "  <default key=\"zoomLevel\" value=\"150\" type=\"2\"/>\n" +

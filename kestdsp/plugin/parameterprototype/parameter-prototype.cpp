@@ -46,7 +46,7 @@ std::string ParameterPrototype::displayString(double linearValue) const
 
 std::string ParameterPrototype::getPatchValueString() const
 {
-    std::string const text = std::to_string(linearToMapped(linear));
+    const std::string text = std::to_string(linearToMapped(linear));
     switch (kind)
     {
     case kindContinuous:

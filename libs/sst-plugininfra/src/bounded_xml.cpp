@@ -105,14 +105,14 @@ std::size_t processingEnd(std::string_view s, std::size_t at)
     std::size_t i{0};
     auto name = [&]
     {
-        auto const start = i;
+        const auto start = i;
         while (i < body.size() && nameChar(static_cast<unsigned char>(body[i])))
             ++i;
         return i > start;
     };
     auto blanks = [&]
     {
-        auto const start = i;
+        const auto start = i;
         while (i < body.size() && blank(static_cast<unsigned char>(body[i])))
             ++i;
         return i > start;
