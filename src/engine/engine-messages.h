@@ -8,7 +8,7 @@
 namespace kestrivale::drevani
 {
 
-// One instruction from the main thread (editor, state save and load) to the
+// One instruction from the main thread (the editor, whole-patch loads) to the
 // audio side. Plain data: it is copied through a lock-free ring.
 struct MainToAudioMsg
 {
@@ -16,7 +16,7 @@ struct MainToAudioMsg
     {
         kFullRefresh = 0,      // the editor wants every value again
         kSetValue = 1,         // an edit: ramped, reported to the host, marks the patch changed
-        kSetValueSilently = 2, // state load: set at once, no host event
+        kSetValueSilently = 2, // whole-patch load: set at once, no host event
         kBeginGesture = 3,     // paramId
         kEndGesture = 4,       // paramId
         kStopAudio = 5,        // output silence while a whole patch arrives

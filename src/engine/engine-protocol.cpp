@@ -1,7 +1,6 @@
 #include "engine/engine.h"
 
 #include <cstring>
-#include <thread>
 
 #include <clap/ext/params.h>
 
@@ -9,49 +8,15 @@
 #include "engine/param-range.h"
 #include "engine/patch-name-pool.h"
 
-// The main-to-audio drain and everything it does: host gesture and value
-// events, editor reports, full refreshes, rescans and the state-save
-// preparation.
+// The main-to-audio drain and everything it does: edits, editor reports,
+// full refreshes, rescans and the state-save preparation; and the main
+// thread's share of that work (catching up, whole-patch loads, saves).
 
 namespace kestrivale::drevani
 {
 
 namespace
 {
-void pushGesture(const clap_output_events *out, std::uint16_t type, std::uint32_t paramId)
-{
-    if (out == nullptr || out->try_push == nullptr)
-        return;
-    clap_event_param_gesture ev{};
-    ev.header.size = sizeof(ev);
-    ev.header.time = 0;
-    ev.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
-    ev.header.type = type;
-    ev.header.flags = 0;
-    ev.param_id = paramId;
-    out->try_push(out, &ev.header);
-}
-
-void pushParamValue(const clap_output_events *out, Param &p, std::uint32_t paramId, float value)
-{
-    if (out == nullptr || out->try_push == nullptr)
-        return;
-    clap_event_param_value ev{};
-    ev.header.size = sizeof(ev);
-    ev.header.time = 0;
-    ev.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
-    ev.header.type = CLAP_EVENT_PARAM_VALUE;
-    ev.header.flags = 0;
-    ev.param_id = paramId;
-    ev.cookie = &p;
-    ev.note_id = -1;
-    ev.port_index = -1;
-    ev.channel = -1;
-    ev.key = -1;
-    ev.value = static_cast<double>(value);
-    out->try_push(out, &ev.header);
-}
-
 void copyName(char (&dest)[256], const char *text)
 {
     std::memset(dest, 0, sizeof(dest));
@@ -85,54 +50,74 @@ void Engine::drainMainToAudio(const clap_output_events *out)
         handleMessage(*msg, refreshWasPending, out);
 }
 
+Param *Engine::findParam(std::uint32_t id) const noexcept
+{
+    auto it = patch.paramMap.find(id);
+    return it == patch.paramMap.end() ? nullptr : it->second;
+}
+
 void Engine::handleMessage(const MainToAudioMsg &msg, bool refreshWasPending,
                            const clap_output_events *out)
 {
-    auto findParam = [this](std::uint32_t id) -> Param *
-    {
-        auto it = patch.paramMap.find(id);
-        return it == patch.paramMap.end() ? nullptr : it->second;
-    };
-
+    using M = MainToAudioMsg;
     switch (msg.type)
     {
-    case MainToAudioMsg::kFullRefresh:
-        if (!refreshWasPending && !pushFullUIRefresh())
-            fullRefreshPending.store(true);
+    case M::kSetValue:
+    case M::kSetValueSilently:
+        handleValueMessage(msg, out);
         break;
-    case MainToAudioMsg::kSetValue:
-        if (auto *p = findParam(msg.paramId))
-        {
-            float v = msg.value;
-            if (limitToRange(*p, v))
-            {
-                setValueFromEdit(*p, v, out);
-                // The editor shows what it sent; when that was out of range
-                // it must learn what the host was given instead.
-                if (v != msg.value)
-                    reportValue(msg.paramId, v);
-            }
-        }
+    case M::kBeginGesture:
+    case M::kEndGesture:
+        handleGestureMessage(msg, out);
         break;
-    case MainToAudioMsg::kSetValueSilently:
-        if (auto *p = findParam(msg.paramId))
-        {
-            float v = msg.value;
-            if (limitToRange(*p, v))
-            {
-                p->value = v;
-                markChanged();
-            }
-        }
+    case M::kStopAudio:
+    case M::kStartAudio:
+    case M::kSetPatchName:
+    case M::kPatchIsClean:
+    case M::kSnapSmoothing:
+        handlePatchMessage(msg);
         break;
-    case MainToAudioMsg::kBeginGesture:
-        ++editGestureCount;
-        pushGestureEvent(out, true, msg.paramId);
+    case M::kFullRefresh:
+    case M::kRequestRescan:
+    case M::kEditorOpen:
+    case M::kPrepareForStream:
+        handleSessionMessage(msg, refreshWasPending);
         break;
-    case MainToAudioMsg::kEndGesture:
-        --editGestureCount;
-        pushGestureEvent(out, false, msg.paramId);
+    default:
         break;
+    }
+}
+
+void Engine::handleValueMessage(const MainToAudioMsg &msg, const clap_output_events *out)
+{
+    auto *p = findParam(msg.paramId);
+    float v = msg.value;
+    if (p == nullptr || !limitToRange(*p, v))
+        return;
+    if (msg.type == MainToAudioMsg::kSetValueSilently)
+    {
+        p->value = v;
+        markChanged();
+        return;
+    }
+    setValueFromEdit(*p, v, out);
+    // The editor shows what it sent; when that was out of range it must
+    // learn what the host was given instead.
+    if (v != msg.value)
+        reportValue(msg.paramId, v);
+}
+
+void Engine::handleGestureMessage(const MainToAudioMsg &msg, const clap_output_events *out)
+{
+    bool begin = msg.type == MainToAudioMsg::kBeginGesture;
+    editGestureCount += begin ? 1 : -1;
+    pushGestureEvent(out, begin, msg.paramId);
+}
+
+void Engine::handlePatchMessage(const MainToAudioMsg &msg)
+{
+    switch (msg.type)
+    {
     case MainToAudioMsg::kStopAudio:
         finishEditRamp();
         audioRunning = false;
@@ -168,6 +153,19 @@ void Engine::handleMessage(const MainToAudioMsg &msg, bool refreshWasPending,
         // List membership stays: advanceRamps drops the settled entries.
         for (auto *p : patch.params)
             restRamp(*p, p->value);
+        break;
+    default:
+        break;
+    }
+}
+
+void Engine::handleSessionMessage(const MainToAudioMsg &msg, bool refreshWasPending)
+{
+    switch (msg.type)
+    {
+    case MainToAudioMsg::kFullRefresh:
+        if (!refreshWasPending && !pushFullUIRefresh())
+            fullRefreshPending.store(true);
         break;
     case MainToAudioMsg::kRequestRescan:
     {
@@ -272,15 +270,6 @@ bool Engine::pushFullUIRefresh()
     return true;
 }
 
-void Engine::prepForStream()
-{
-    {
-        ParamStateClaim claim(*this);
-        prepForStreamClaimed();
-    }
-    logLine("Ready for Stream");
-}
-
 void Engine::prepForStreamClaimed()
 {
     settleRampsClaimed();
@@ -341,20 +330,39 @@ void Engine::loadPatch(const Patch &loaded)
     MainToAudioMsg group[kWholePatchMessages];
     wholePatchMessages(loaded, loaded.name, group);
     ParamStateClaim claim(*this);
-    // Whatever was queued before the load is older than it.
+    // Whatever was queued before the load is older than it, and so are the
+    // values it still owes the host: the host reads the loaded ones in its
+    // rescan, and a later flush must not hand it the older ones.
     catchUpClaimed(false);
+    dropOwedValues();
     // The name is read here, under the claim, so it needs no slot of its own.
     for (const auto &m : group)
         handleMessage(m, false, nullptr);
     answerOwedRefresh();
 }
 
-void Engine::copySettledPatch(Patch &dest)
+void Engine::prepareStateSave(Patch &dest)
 {
-    ParamStateClaim claim(*this);
-    std::memcpy(dest.name, patch.name, sizeof(dest.name));
-    for (std::size_t i = 0; i < patch.params.size() && i < dest.params.size(); ++i)
-        dest.params[i]->value = settledValue(*patch.params[i]);
+    bool flushOwed{false};
+    {
+        ParamStateClaim claim(*this);
+        // The audio side's share, done here so the save never waits for a
+        // block: queued edits and parked automation are older than the save.
+        catchUpClaimed(false);
+        prepForStreamClaimed();
+        answerOwedRefresh();
+        // Targets, not ramp positions: what the user and the host last set
+        // (prepForStreamClaimed has ended every ramp at its target).
+        std::memcpy(dest.name, patch.name, sizeof(dest.name));
+        for (std::size_t i = 0; i < patch.params.size() && i < dest.params.size(); ++i)
+            dest.params[i]->value = settledValue(*patch.params[i]);
+        flushOwed = hostEventsOwed;
+    }
+    logLine("Ready for Stream");
+    // A host that is not processing delivers the edits' events only in a
+    // flush it was asked for.
+    if (flushOwed)
+        requestHostFlush();
 }
 
 void Engine::wholePatchMessages(const Patch &patch, const char *name,
@@ -387,83 +395,6 @@ void Engine::reportValue(std::uint32_t paramId, float value)
     msg.paramId = paramId;
     msg.value = value;
     report(msg);
-}
-
-void Engine::pushGestureEvent(const clap_output_events *out, bool begin, std::uint32_t paramId)
-{
-    if (out != nullptr)
-        pushGesture(out, begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END,
-                    paramId);
-    else
-        oweGesture(paramId, begin);
-}
-
-void Engine::pushValueEvent(const clap_output_events *out, Param &p, float value)
-{
-    if (out != nullptr)
-    {
-        pushParamValue(out, p, p.meta.id, value);
-        return;
-    }
-    auto i = indexOf(p);
-    if (i >= owedHostEvents.size())
-        return;
-    owedHostEvents[i].hasValue = true;
-    owedHostEvents[i].value = value;
-    hostEventsOwed = true;
-}
-
-void Engine::oweGesture(std::uint32_t paramId, bool begin) noexcept
-{
-    auto it = patch.paramMap.find(paramId);
-    if (it == patch.paramMap.end())
-        return;
-    auto i = indexOf(*it->second);
-    if (i >= owedHostEvents.size())
-        return;
-    auto &o = owedHostEvents[i];
-    if (begin)
-    {
-        // A begin right after an owed end reopens that gesture: one gesture
-        // for the host instead of two.
-        if (o.end)
-            o.end = false;
-        else
-            o.begin = true;
-    }
-    else if (o.begin)
-        o.end = true;
-    else
-        o.endEarlierGesture = true;
-    hostEventsOwed = true;
-}
-
-void Engine::payOwedHostEvents(const clap_output_events *out)
-{
-    hostEventsOwed = false;
-    for (std::size_t i = 0; i < owedHostEvents.size(); ++i)
-    {
-        auto o = owedHostEvents[i];
-        owedHostEvents[i] = {};
-        auto &p = *patch.params[i];
-        auto id = p.meta.id;
-        if (o.endEarlierGesture && !o.begin)
-        {
-            // Values of the gesture the host saw begin, then its end.
-            if (o.hasValue)
-                pushParamValue(out, p, id, o.value);
-            pushGesture(out, CLAP_EVENT_PARAM_GESTURE_END, id);
-            continue;
-        }
-        if (o.endEarlierGesture)
-            pushGesture(out, CLAP_EVENT_PARAM_GESTURE_END, id);
-        if (o.begin)
-            pushGesture(out, CLAP_EVENT_PARAM_GESTURE_BEGIN, id);
-        if (o.hasValue)
-            pushParamValue(out, p, id, o.value);
-        if (o.end)
-            pushGesture(out, CLAP_EVENT_PARAM_GESTURE_END, id);
-    }
 }
 
 void Engine::onMainThread()

@@ -109,12 +109,6 @@ struct Engine
     // room (the refresh is then owed and retried at the next drain).
     bool pushFullUIRefresh();
 
-    // Brings every value to rest for a state save: ramps end at their
-    // targets, the patch is marked clean, an editor refresh is owed, and
-    // readyForStream is raised. Safe from the main thread at any time: it
-    // takes a ParamStateClaim.
-    void prepForStream();
-
     // --- The main thread's share of the audio side's work.
     //
     // The audio side takes `paramStateOwner` around every change of ramps,
@@ -154,13 +148,21 @@ struct Engine
 
     // Main thread. A whole patch (name and values) takes effect now, after
     // everything queued before it: ramps end at the new values, the patch
-    // is clean, the editor is refreshed and the host asked to rescan.
+    // is clean, the editor is refreshed and the host asked to rescan. Values
+    // still owed to the host from edits queued before the load are dropped
+    // (their gestures still end), so the host's next flush cannot undo what
+    // its rescan read.
     void loadPatch(const Patch &loaded);
 
-    // Main thread. Copies the name and every value as it will settle (ramp
-    // targets, not positions) into `dest`, holding the parameter state only
-    // for the copy.
-    void copySettledPatch(Patch &dest);
+    // Main thread. What a state save writes. First does here whatever the
+    // audio side has not yet done (parked automation, queued messages), then
+    // brings every value to rest (ramps end at their targets, the patch is
+    // clean, an editor refresh is owed, readyForStream is raised) and copies
+    // the name and every value into `dest`. Waits only for the claim, never for a block,
+    // whether or not anything processes. Host events of queued edits stay
+    // owed to the host's next flush or block, and the host is asked for a
+    // flush when there are any.
+    void prepareStateSave(Patch &dest);
 
     // The thread that runs the engine (inactive flush). Ends every ramp at
     // its target.
@@ -201,8 +203,9 @@ struct Engine
     // Audio: the last block, left row then right row.
     float output[2][kBlockSize]{};
 
-    // Audio writes (ramps, edits, state load messages); the main thread reads
-    // values (they are relaxed atomics) for host queries and state save.
+    // Audio writes (ramps, edits, whole-patch messages), and the main thread
+    // under a claim (catch-up, state save and load); the main thread reads
+    // values unclaimed (they are relaxed atomics) for host queries.
     Patch patch;
 
     // Main thread writes (construction, activation, destruction); read
@@ -221,8 +224,9 @@ struct Engine
     // Producer: the audio side; consumer: the editor's timer. Full: reports
     // are dropped (values are then resent by a full refresh).
     AudioToUIRing audioToUI;
-    // Producers: the main thread (editor, state save, state load); consumer:
-    // the audio side. Full: writers are refused and must check for room.
+    // Producer: the main thread (the editor, whole-patch loads); consumer: the
+    // audio side, or the main thread under a claim. Full: writers are
+    // refused and must check for room.
     MainToAudioRing mainToAudio;
 
     std::atomic<bool> fullRefreshPending{false}; // set by either side, cleared by the drain
@@ -240,7 +244,7 @@ struct Engine
         Param *dest{nullptr};
     } editLag;
 
-    std::atomic<bool> readyForStream{false}; // set by prepForStream, cleared by state save
+    std::atomic<bool> readyForStream{false}; // set by a save preparation, cleared by state save
     std::atomic<bool> requestParamRescan{
         false}; // set by the audio side, cleared on the main thread
 
@@ -281,8 +285,16 @@ struct Engine
     void handChangedDspValues();
 
     void drainMainToAudio(const clap_output_events *out);
+    // One drained message, by family: values, gestures, the patch as a
+    // whole (name, clean flag, audio stop and start, ramp snap), and the
+    // session (editor refresh and presence, rescans, save preparation).
     void handleMessage(const MainToAudioMsg &msg, bool refreshWasPending,
                        const clap_output_events *out);
+    void handleValueMessage(const MainToAudioMsg &msg, const clap_output_events *out);
+    void handleGestureMessage(const MainToAudioMsg &msg, const clap_output_events *out);
+    void handlePatchMessage(const MainToAudioMsg &msg);
+    void handleSessionMessage(const MainToAudioMsg &msg, bool refreshWasPending);
+    Param *findParam(std::uint32_t id) const noexcept;
     void setValueFromEdit(Param &p, float value, const clap_output_events *out);
     void markChanged();
     void prepForStreamClaimed();
@@ -363,6 +375,10 @@ struct Engine
     void pushGestureEvent(const clap_output_events *out, bool begin, std::uint32_t paramId);
     void pushValueEvent(const clap_output_events *out, Param &p, float value);
     void payOwedHostEvents(const clap_output_events *out);
+    // Drops owed values, keeping each gesture the host saw begin balanced.
+    void dropOwedValues() noexcept;
+    // Main thread, unclaimed: asks the host for a flush.
+    void requestHostFlush() const;
 
     // Main thread: stall detection for catchUpIfAudioSideStalls. Drains
     // counted by whoever drains; the main thread remembers the count it saw

@@ -183,8 +183,8 @@ TEST(ReverbPool, ExhaustionIsVisibleToTheOwner)
     EXPECT_TRUE(fifth.hasReverb());
 }
 
-// The state-save fallback on the main thread while nothing processes.
-TEST(PrepForStream, FallbackSettlesTheSameWayAsTheAudioSide)
+// A state save on the main thread while nothing processes.
+TEST(PrepForStream, TheMainThreadSettlesTheSameWayAsTheAudioSide)
 {
     FakeHost host;
     auto e = makeEngine(host);
@@ -194,7 +194,8 @@ TEST(PrepForStream, FallbackSettlesTheSameWayAsTheAudioSide)
     e->process(nullptr);
 
     ::testing::internal::CaptureStdout();
-    e->prepForStream();
+    kestrivale::drevani::Patch saved;
+    e->prepareStateSave(saved);
     EXPECT_THAT(
         ::testing::internal::GetCapturedStdout(),
         ::testing::MatchesRegex("src/engine/engine-protocol\\.cpp:[0-9]+ Ready for Stream\n"));

@@ -5,8 +5,12 @@
 
 #include "engine-test-support.h"
 
+#include <gmock/gmock.h>
+
 #include <chrono>
 #include <cstdio>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,22 +253,137 @@ TEST(MainThreadCatchUp, TheLaterOfAnEditAndAutomationSettles)
     EXPECT_EQ(static_cast<float>(param(*e, kMix).value), 0.5f);
 }
 
-TEST(MainThreadCatchUp, LoadPatchTakesEffectAfterWhatWasQueued)
+// Edits queued (or already drained and owed) before a load are older than
+// it: the load takes effect after them, and the host, which reads the loaded
+// values in its rescan, gets none of their values afterwards; every gesture
+// it saw begin still ends.
+struct LoadCase
+{
+    const char *name;
+    std::vector<MainToAudioMsg> queued;
+    bool drainedBeforeTheLoad;
+    std::vector<std::string> expected;
+};
+
+class ALoadAfterEdits : public ::testing::TestWithParam<LoadCase>
+{
+};
+
+TEST_P(ALoadAfterEdits, IsWhatTheHostAndThePluginHold)
 {
     FakeHost host;
     auto e = makeEngine(host);
     kestrivale::drevani::Patch loaded;
     loaded.paramMap.at(kMix)->value = 0.1f;
     std::snprintf(loaded.name, sizeof(loaded.name), "%s", "Loaded");
-    send(*e, {beginOf(kMix), editOf(kMix, 0.9f), endOf(kMix)});
+    for (auto &m : GetParam().queued)
+        ASSERT_TRUE(e->mainToAudio.push(m));
+    if (GetParam().drainedBeforeTheLoad)
+        e->catchUpOnMainThread(true);
     e->loadPatch(loaded);
     EXPECT_EQ(static_cast<float>(param(*e, kMix).value), 0.1f);
     EXPECT_STREQ(e->patch.name, "Loaded");
     EXPECT_FALSE(e->patch.dirty);
     EXPECT_TRUE(e->mainToAudio.empty());
-    // The edit's host events are still the host's.
+
     EventSink sink;
     e->processUIQueue(sink.out());
-    EXPECT_EQ(words(sink), (std::vector<std::string>{"b500", "v500=0.9", "e500"}));
+    EXPECT_EQ(words(sink), GetParam().expected);
+    EXPECT_EQ(static_cast<float>(param(*e, kMix).value), 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ALoadAfterEdits,
+    ::testing::Values(
+        LoadCase{"AWholeEdit", {beginOf(kMix), editOf(kMix, 0.65f), endOf(kMix)}, false, {}},
+        LoadCase{
+            "AWholeEditAlreadyOwed", {beginOf(kMix), editOf(kMix, 0.65f), endOf(kMix)}, true, {}},
+        LoadCase{"AnOpenDragKeepsItsBegin", {beginOf(kMix), editOf(kMix, 0.65f)}, false, {"b500"}},
+        LoadCase{
+            "TheEndOfADragTheHostSawBegin", {editOf(kMix, 0.6f), endOf(kMix)}, false, {"e500"}},
+        LoadCase{"AnEndThenANewEdit",
+                 {editOf(kMix, 0.6f), endOf(kMix), beginOf(kRecycle), editOf(kRecycle, 0.2f),
+                  endOf(kRecycle), beginOf(kMix), editOf(kMix, 0.7f), endOf(kMix)},
+                 true,
+                 {"e500"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A save does the audio side's share itself: queued edits are in it, their
+// host events stay owed and the host is asked for a flush to take them.
+TEST(StateSave, TakesQueuedEditsAndOwesTheirEvents)
+{
+    FakeHost host;
+    auto e = makeEngine(host);
+    e->handleParamValue(nullptr, kRecycle, 0.2f); // a ramp that is still running
+    send(*e, {beginOf(kMix), editOf(kMix, 0.93f), endOf(kMix)});
+    kestrivale::drevani::Patch saved;
+    ::testing::internal::CaptureStdout();
+    e->prepareStateSave(saved);
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(),
+                ::testing::HasSubstr(" Ready for Stream\n"));
+    EXPECT_EQ(static_cast<float>(saved.paramMap.at(kMix)->value), 0.93f);
+    EXPECT_EQ(static_cast<float>(saved.paramMap.at(kRecycle)->value), 0.2f);
+    EXPECT_TRUE(e->mainToAudio.empty());
+    EXPECT_FALSE(e->patch.dirty);
+    EXPECT_TRUE(e->readyForStream.load());
+    EXPECT_EQ(host.flushes.size(), 1u);
+
+    EventSink sink;
+    e->processUIQueue(sink.out());
+    EXPECT_EQ(words(sink), (std::vector<std::string>{"b500", "v500=0.93", "e500"}));
+}
+
+TEST(StateSave, AsksForNoFlushWhenNothingIsOwed)
+{
+    FakeHost host;
+    auto e = makeEngine(host);
+    kestrivale::drevani::Patch saved;
+    ::testing::internal::CaptureStdout();
+    e->prepareStateSave(saved);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(host.flushes.empty());
+    EXPECT_EQ(static_cast<float>(saved.paramMap.at(kMix)->value), 0.43f);
+}
+
+// The audio side's log lines wait for the host's main-thread callback; those
+// that find no room while it does not come are counted, not lost unannounced.
+TEST(LogNotes, ThoseLostWhileTheHostNeverCallsBackAreCounted)
+{
+    FakeHost host;
+    auto e = makeEngine(host);
+    constexpr int notes{70};
+    for (int i = 0; i < notes; ++i)
+    {
+        send(*e, {msg(MainToAudioMsg::kPrepareForStream)});
+        e->process(nullptr);
+    }
+    EXPECT_GT(host.callbackRequests.load(), 0);
+    ::testing::internal::CaptureStdout();
+    e->onMainThread();
+    auto out = ::testing::internal::GetCapturedStdout();
+
+    int ready{0}, dropLines{0}, dropped{0};
+    std::istringstream lines(out);
+    const std::regex dropLine{".*engine[a-z-]*\\.cpp:[0-9]+ ([0-9]+) log lines dropped: .*"};
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::smatch m;
+        if (line.find(" Ready for Stream") != std::string::npos)
+            ++ready;
+        else if (std::regex_match(line, m, dropLine))
+            ++dropLines, dropped = std::stoi(m[1]);
+    }
+    EXPECT_EQ(dropLines, 1) << out;
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(ready + dropped, notes) << out;
+
+    // Once the host calls back, nothing further is reported lost.
+    send(*e, {msg(MainToAudioMsg::kPrepareForStream)});
+    e->process(nullptr);
+    ::testing::internal::CaptureStdout();
+    e->onMainThread();
+    out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("dropped"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Ready for Stream\n"), std::string::npos) << out;
 }
 } // namespace

@@ -2,7 +2,8 @@
 // taking host automation, the main thread sending edits, whole state loads
 // and state-save preparations, and an editor draining the reports. Run
 // under ThreadSanitizer: every message must arrive whole and in order, or
-// be refused at the sender, and the state-save fallback must not race.
+// be refused at the sender, and a state save, which drains the ring and
+// settles the values on the main thread while audio runs, must not race.
 #include "engine-test-support.h"
 
 #include <atomic>
@@ -74,7 +75,7 @@ struct EditorSide
     }
 };
 
-TEST(EngineThreads, RingsAndStateSaveFallbackUnderLoad)
+TEST(EngineThreads, RingsAndStateSavesUnderLoad)
 {
     for (std::size_t i = 0; i < kLoadNames; ++i)
         std::snprintf(gLoadNames[i], sizeof(gLoadNames[i]), "Load %zu", i);
@@ -82,6 +83,7 @@ TEST(EngineThreads, RingsAndStateSaveFallbackUnderLoad)
     FakeHost host;
     auto e = makeEngine(host);
     ASSERT_TRUE(e->mainToAudio.push(msg(MainToAudioMsg::kEditorOpen, 1)));
+    const kestrivale::drevani::Patch defaults;
 
     std::atomic<bool> audioDone{false};
     std::atomic<bool> editorStop{false};
@@ -130,28 +132,20 @@ TEST(EngineThreads, RingsAndStateSaveFallbackUnderLoad)
         // has read each name report before its slot comes round again.
         if (k % 40 == 0 && loadsSent - editor.loadNamesSeen.load() < 2)
         {
-            MainToAudioMsg load[17]; // name, stop, eleven values, start, clean, snap, rescan
-            std::size_t n = 0;
-            load[n++] =
-                msg(MainToAudioMsg::kSetPatchName, 0, 0.f, gLoadNames[loadsSent % kLoadNames]);
-            load[n++] = msg(MainToAudioMsg::kStopAudio);
-            for (auto *p : e->patch.params)
-                load[n++] = msg(MainToAudioMsg::kSetValueSilently, p->meta.id, p->meta.defaultVal);
-            load[n++] = msg(MainToAudioMsg::kStartAudio);
-            load[n++] = msg(MainToAudioMsg::kPatchIsClean);
-            load[n++] = msg(MainToAudioMsg::kSnapSmoothing);
-            load[n++] = msg(MainToAudioMsg::kRequestRescan);
-            if (e->mainToAudio.pushGroup(load, n))
+            MainToAudioMsg load[Engine::kWholePatchMessages];
+            Engine::wholePatchMessages(defaults, gLoadNames[loadsSent % kLoadNames], load);
+            if (e->mainToAudio.pushGroup(load, Engine::kWholePatchMessages))
                 ++loadsSent;
         }
 
-        // State save: ask the audio side, and now and then fall back to
-        // preparing here while it runs.
+        // A preparation message for the audio side, and a state save that
+        // does the audio side's share here while it runs.
         if (k % 500 == 0 && preps < 20)
         {
             e->mainToAudio.push(msg(MainToAudioMsg::kPrepareForStream));
-            e->prepForStream();
-            for (auto *p : e->patch.params)
+            kestrivale::drevani::Patch saved;
+            e->prepareStateSave(saved);
+            for (auto *p : saved.params)
             {
                 float v = p->value;
                 if (!std::isfinite(v))
@@ -223,9 +217,9 @@ TEST(EngineThreads, RingsAndStateSaveFallbackUnderLoad)
 }
 
 // Most blocks have no message, refresh or ramp to deal with and so do not
-// claim the parameter state at all. The state-save fallback must still be
-// safe against them, and the odd block with work must still get its claim.
-TEST(EngineThreads, QuietBlocksAndStateSaveFallback)
+// claim the parameter state at all. State saves must still be safe against
+// them, and the odd block with work must still get its claim.
+TEST(EngineThreads, QuietBlocksAndStateSaves)
 {
     FakeHost host;
     auto e = makeEngine(host);
@@ -250,8 +244,9 @@ TEST(EngineThreads, QuietBlocksAndStateSaveFallback)
     {
         if (k % 64 == 0 && preps < 40)
         {
-            e->prepForStream();
-            for (auto *p : e->patch.params)
+            kestrivale::drevani::Patch saved;
+            e->prepareStateSave(saved);
+            for (auto *p : saved.params)
             {
                 float v = p->value;
                 if (!std::isfinite(v))

@@ -26,9 +26,8 @@ TEST(StateRoundTrip, AFreshInstanceSavesTheDefaultText)
 {
     StateSession s;
     EXPECT_EQ(s.save(), defaultState());
-    auto calls = s.hostCalls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), "params.request_flush");
+    // With nothing owed to the host, a save asks it for nothing.
+    EXPECT_TRUE(s.hostCalls().empty());
 }
 
 TEST(StateRoundTrip, SaveLoadSaveGivesIdenticalBytes)

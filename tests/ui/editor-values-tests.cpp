@@ -228,8 +228,27 @@ TEST_P(EditorValuesTest, ASaveKeepsTheEditsHostEventsForTheNextFlush)
 {
     openSettled();
     p->editor()->setAndSendParamValue(500, 0.93f, true, true);
+    p->host.takeFlushRequest();
     EXPECT_EQ(p->save()->paramMap.at(500)->value, 0.93f);
+    // The save asks again: a host that does not process flushes only when
+    // asked.
+    EXPECT_TRUE(p->host.takeFlushRequest());
     EXPECT_EQ(p->flush(), (std::vector<std::string>{"b500", "v500=0.930", "e500"}));
+}
+
+// An edit not yet flushed when the host loads a state is older than the
+// load: the host reads the loaded value in its rescan, and no later flush
+// hands it the edit's value.
+TEST_P(EditorValuesTest, AnEditQueuedBeforeALoadIsOlderThanIt)
+{
+    openSettled();
+    p->editor()->setAndSendParamValue(500, 0.65f, true, true);
+    ASSERT_TRUE(p->load(kSession));
+    EXPECT_EQ(p->hostValue(500), 1.0);
+    EXPECT_EQ(p->flush(), std::vector<std::string>{});
+    EXPECT_EQ(p->hostValue(500), 1.0);
+    EXPECT_EQ(p->save()->paramMap.at(500)->value, 1.f);
+    EXPECT_TRUE(p->waitUntilShown(500, 1.f)) << p->shown(500);
 }
 
 // Pasted values out of range: the editor ends up showing what the host got.
