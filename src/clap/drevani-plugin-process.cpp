@@ -2,6 +2,7 @@
 // flushes. Nothing here allocates or locks.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "sst/plugininfra/cpufeatures.h"
 
@@ -9,6 +10,22 @@
 
 namespace kestrivale::drevani::clapimpl
 {
+namespace
+{
+// The parameter of `patch` whose address is `cookie`, when it has the id
+// `id`; else null. The address is compared as a number, so a foreign cookie
+// is never followed.
+Param *paramAtCookie(Patch &patch, const void *cookie, clap_id id) noexcept
+{
+    auto &all = patch.drevaniNode.all;
+    const auto first = reinterpret_cast<std::uintptr_t>(all.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(cookie);
+    if (at < first || at - first >= sizeof(all) || (at - first) % sizeof(Param) != 0)
+        return nullptr;
+    auto &p = all[(at - first) / sizeof(Param)];
+    return p.meta.id == id ? &p : nullptr;
+}
+} // namespace
 
 clap_process_status DrevaniPlugin::process(const clap_process *process) noexcept
 {
@@ -49,14 +66,11 @@ bool DrevaniPlugin::handleEvent(const clap_event_header *event) noexcept
         return true;
     const auto *pv = reinterpret_cast<const clap_event_param_value *>(event);
 
-    // The cookie is the parameter itself, but only when it is one this
-    // patch handed out for that id: a host's stale or foreign cookie must not
-    // be followed. Otherwise the id decides; an unknown id is ignored.
-    Param *param = nullptr;
-    if (pv->cookie)
-        for (auto *p : engine->patch.params)
-            if (p == pv->cookie && p->meta.id == pv->param_id)
-                param = p;
+    // The cookie is the parameter itself (paramsInfo hands it out), but a
+    // host's stale or foreign cookie must not be followed: it counts only when
+    // it is the address of one of this patch's parameters and that parameter
+    // has the event's id. Otherwise the id decides; an unknown id is ignored.
+    Param *param = paramAtCookie(engine->patch, pv->cookie, pv->param_id);
     if (!param)
     {
         const auto it = engine->patch.paramMap.find(pv->param_id);

@@ -140,8 +140,8 @@ bool DrevaniPlugin::paramsInfo(uint32_t paramIndex, clap_param_info *info) const
     Param *p = params[paramIndex];
     info->id = p->meta.id;
     info->flags = static_cast<clap_param_info_flags>(p->meta.flags);
-    // The host hands this back in its events: the audio side finds the
-    // parameter without a lookup.
+    // The host hands this back in its events: the audio side checks it by
+    // address and then needs no lookup by id.
     info->cookie = p;
     // At most 254 bytes of text, always zero-terminated.
     std::memset(info->name, 0, sizeof(info->name));

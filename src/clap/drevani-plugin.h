@@ -30,11 +30,6 @@ class DrevaniPlugin final : public GuiLayer
     explicit DrevaniPlugin(const clap_host *host);
     ~DrevaniPlugin() override;
 
-    // For the GUI shim and the state code: the engine (never null after
-    // construction) and the checked view of the host.
-    Engine &getEngine() noexcept { return *engine; }
-    const Host &hostProxy() const noexcept { return _host; }
-
     // One host event: a parameter value of the core space reaches the engine,
     // everything else is ignored. Always true. [the thread that runs the engine]
     bool handleEvent(const clap_event_header *event) noexcept;

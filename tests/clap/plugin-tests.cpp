@@ -133,7 +133,8 @@ TEST_F(PluginObjectTest, ElevenParametersInHostOrderWithValuesAndTexts)
     EXPECT_FALSE(plugin->textToValue(999, "1"));
     EXPECT_EQ(host.calls().countLogs(CLAP_LOG_HOST_MISBEHAVING), 3u) << host.calls().describeLogs();
     clap_param_info info{};
-    EXPECT_FALSE(plugin->params()->get_info(plugin->plugin(), 11, &info));
+    EXPECT_FALSE(plugin->params()->get_info(plugin->plugin(),
+                                            plugin->params()->count(plugin->plugin()), &info));
 }
 
 TEST_F(PluginObjectTest, ExtensionsOfferedAndWithheld)

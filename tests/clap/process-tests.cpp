@@ -117,6 +117,13 @@ TEST_F(ProcessTest, ForeignEventsAndUnknownIdsChangeNothing)
     in.addRaw(shortEvent);
     in.addParamValue(2, 999, 0.0);
     in.addParamValue(2, 501, 0.0, reinterpret_cast<void *>(uintptr_t(0x1234)));
+    // Cookies the plug-in did hand out, but not for these ids, or not quite
+    // its own addresses.
+    void *mixCookie = plugin->findParam("500")->cookie;
+    void *delayCookie = plugin->findParam("503")->cookie;
+    in.addParamValue(2, 502, 0.125, mixCookie);
+    in.addParamValue(2, 503, 0.25, static_cast<char *>(delayCookie) + 4);
+    in.addParamValue(2, 504, 0.375, static_cast<char *>(mixCookie) - 4096);
     in.addParamMod(3, 500, 0.5);
     in.addGesture(4, 500, true);
     in.addNoteOn(5, 60, 1.0);
@@ -126,8 +133,12 @@ TEST_F(ProcessTest, ForeignEventsAndUnknownIdsChangeNothing)
     EXPECT_TRUE(plugin->process(buffers, 128, in, out).faults.empty());
 
     EXPECT_NEAR(plugin->paramValue(500).value_or(-1), 0.43, 1e-6);
-    // A cookie the plug-in never handed out is not followed: the id decides.
+    // A cookie the plug-in never handed out for that id is not followed:
+    // the id decides.
     EXPECT_EQ(plugin->paramValue(501).value_or(-1), 0.0);
+    EXPECT_EQ(plugin->paramValue(502).value_or(-1), 0.125);
+    EXPECT_EQ(plugin->paramValue(503).value_or(-1), 0.25);
+    EXPECT_EQ(plugin->paramValue(504).value_or(-1), 0.375);
 }
 
 // A host that sets values while the plug-in is inactive (a project being

@@ -1,10 +1,12 @@
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "engine/patch.h"
 #include "engine/patch-name-pool.h"
 #include "presets/preset-manager.h"
@@ -13,6 +15,8 @@
 
 namespace
 {
+using kestrivale::drevani::Engine;
+using kestrivale::drevani::kParamCount;
 using kestrivale::drevani::MainToAudioMsg;
 using kestrivale::drevani::Patch;
 using kestrivale::drevani::PatchNamePool;
@@ -61,23 +65,25 @@ TEST_F(SendEntirePatch, QueuesTheWholePatchThenAsksForAFlush)
 
     std::vector<std::string> names;
     auto msgs = popAll(*ring, &names);
-    ASSERT_EQ(msgs.size(), 17u);
+    ASSERT_EQ(msgs.size(), Engine::kWholePatchMessages);
     EXPECT_EQ(names, std::vector<std::string>{"Hall"});
     EXPECT_EQ(msgs[0].type, M::kSetPatchName);
     EXPECT_EQ(msgs[1].type, M::kStopAudio);
     const uint32_t hostOrder[] = {500, 510, 501, 502, 503, 504, 505, 506, 507, 508, 509};
     const float values[] = {0.25f, 0.5f,  0.35f,  0.7f, 0.02f,  0.7f,
                             0.07f, 0.83f, 0.001f, 0.f,  12345.f};
-    for (int i = 0; i < 11; ++i)
+    static_assert(std::size(hostOrder) == kParamCount && std::size(values) == kParamCount);
+    for (std::size_t i = 0; i < kParamCount; ++i)
     {
         EXPECT_EQ(msgs[2 + i].type, M::kSetValueSilently);
         EXPECT_EQ(msgs[2 + i].paramId, hostOrder[i]);
         EXPECT_EQ(msgs[2 + i].value, values[i]) << hostOrder[i];
     }
-    EXPECT_EQ(msgs[13].type, M::kStartAudio);
-    EXPECT_EQ(msgs[14].type, M::kPatchIsClean);
-    EXPECT_EQ(msgs[15].type, M::kSnapSmoothing);
-    EXPECT_EQ(msgs[16].type, M::kRequestRescan);
+    const auto *tail = &msgs[2 + kParamCount];
+    EXPECT_EQ(tail[0].type, M::kStartAudio);
+    EXPECT_EQ(tail[1].type, M::kPatchIsClean);
+    EXPECT_EQ(tail[2].type, M::kSnapSmoothing);
+    EXPECT_EQ(tail[3].type, M::kRequestRescan);
 }
 
 TEST_F(SendEntirePatch, NamesAreCutTo255Bytes)
@@ -105,13 +111,13 @@ TEST_F(SendEntirePatch, HostsWithoutParamsOrFlushStillGetThePatch)
     host.params.request_flush = nullptr;
     EXPECT_TRUE(PresetManager::sendEntirePatchToAudio(patch, *ring, "x", &host.host, nullptr));
     EXPECT_TRUE(host.calls.empty());
-    EXPECT_EQ(popAll(*ring).size(), 34u);
+    EXPECT_EQ(popAll(*ring).size(), 2 * Engine::kWholePatchMessages);
 }
 
 TEST_F(SendEntirePatch, AFullRingGetsNothingAndReleasesTheName)
 {
     Patch patch;
-    while (ring->freeSpace() >= 17)
+    while (ring->freeSpace() >= Engine::kWholePatchMessages)
         ring->push(M{M::kEditorOpen, 0, 0.f, nullptr});
     auto before = ring->size();
     testing::internal::CaptureStdout();
