@@ -75,6 +75,7 @@ TEST(StateHandshake, AutomationDuringSavesIsNeverLost)
     s.activateAndStart();
     std::atomic<bool> saving{true};
     std::atomic<double> lastSent{0.0};
+    std::atomic<int> rounds{0};
     std::thread audio(
         [&]
         {
@@ -92,9 +93,12 @@ TEST(StateHandshake, AutomationDuringSavesIsNeverLost)
                 out.clear();
                 s.plugin->process(buffers, 64, in, out);
                 lastSent.store(v);
+                rounds.fetch_add(1);
             }
         });
-    for (int i = 0; i < 40; ++i)
+    // A save takes microseconds: go on saving until the saves have overlapped
+    // many process calls.
+    for (int i = 0; i < 40 || rounds.load() < 40; ++i)
         EXPECT_FALSE(s.save().empty());
     saving.store(false);
     audio.join();
