@@ -9,10 +9,10 @@
 
 #include <cmrc/cmrc.hpp>
 #include <sst/plugininfra/paths.h>
+#include <sst/plugininfra/replace_file.h>
 
 #include "engine/log.h"
 #include "presets/patch-file-order.h"
-#include "presets/replace-file.h"
 
 CMRC_DECLARE(drevani_patches);
 
@@ -122,7 +122,7 @@ void PresetManager::rescanUserPresets()
 
 bool PresetManager::saveUserPresetDirect(Patch &patch, const fs::path &file)
 {
-    bool saved = replaceFileContents(file, patch.toState());
+    const bool saved{sst::plugininfra::files::replaceFileContents(file, patch.toState())};
     rescanUserPresets();
     return saved;
 }

@@ -37,8 +37,9 @@ class PresetManager
     // folder first, in natural order, then those in sub-folders.
     void rescanUserPresets();
 
-    // Writes the patch to file (path used as given) without ever leaving a
-    // half-written file behind, then rescans. False when nothing was saved.
+    // Writes the patch to file (path used as given; a link stays a link and
+    // the file it names is written) without ever leaving a half-written file
+    // behind, then rescans. False when nothing was saved.
     bool saveUserPresetDirect(Patch &patch, const std::filesystem::path &file);
 
     // Read a patch into `patch` and queue it whole under its load name.

@@ -247,34 +247,40 @@ TEST_F(PluginObjectTest, WrongThreadIsReportedButCarriedOut)
         << host.calls().describeLogs();
 }
 
+// `calls` process calls from a thread that is not the host's audio thread,
+// as an export path might make them.
+void processOffThread(PluginInstance &plugin, int calls)
+{
+    ProcessBuffers buffers(32);
+    InputEventList in;
+    OutputEventList out;
+    runOnOtherThread(
+        [&]
+        {
+            auto proc = processCall(buffers, 32, in, out);
+            for (int i = 0; i < calls; ++i)
+            {
+                out.clear();
+                plugin.plugin()->process(plugin.plugin(), &proc);
+            }
+        });
+}
+
+// How many host-misbehaviour lines the host got that hold `text`.
+long hostLinesWith(Host &host, const std::string &text)
+{
+    auto lines = host.calls().logLines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const auto &l) {
+                             return l.severity == CLAP_LOG_HOST_MISBEHAVING &&
+                                    l.message.find(text) != std::string::npos;
+                         });
+}
+
 TEST_F(PluginObjectTest, EachKindOfMisbehaviourIsReportedOncePerInstance)
 {
     Host host;
-    auto processOffThread = [&](PluginInstance &plugin, int calls)
-    {
-        ProcessBuffers buffers(32);
-        InputEventList in;
-        OutputEventList out;
-        runOnOtherThread(
-            [&]
-            {
-                auto proc = processCall(buffers, 32, in, out);
-                for (int i = 0; i < calls; ++i)
-                {
-                    out.clear();
-                    plugin.plugin()->process(plugin.plugin(), &proc);
-                }
-            });
-    };
-    auto linesWith = [&](const std::string &text)
-    {
-        auto lines = host.calls().logLines();
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const auto &l) {
-                                 return l.severity == CLAP_LOG_HOST_MISBEHAVING &&
-                                        l.message.find(text) != std::string::npos;
-                             });
-    };
+    auto linesWith = [&](const std::string &text) { return hostLinesWith(host, text); };
     const std::string offThread{"clap_plugin.process() on the wrong thread"};
     const std::string countOffThread{"clap_plugin_params.count() on the wrong thread"};
 
@@ -324,6 +330,42 @@ TEST_F(PluginObjectTest, EachKindOfMisbehaviourIsReportedOncePerInstance)
     quietHost.calls().clear();
     quiet.reset();
     EXPECT_TRUE(quietHost.calls().logLines().empty()) << quietHost.calls().describeLogs();
+}
+
+// The value a report carries does not make a kind of its own: a host that
+// tries a new bad rate each time still gets one line for it, and the tally
+// keeps room for what goes wrong next.
+TEST_F(PluginObjectTest, ReportsDifferingOnlyInTheirValuesAreOneKind)
+{
+    Host host;
+    auto plugin = create(host);
+    ASSERT_TRUE(plugin->init());
+    const auto *p = plugin->plugin();
+    host.calls().clear();
+    for (int i = 0; i < 70; ++i)
+        EXPECT_FALSE(p->activate(p, -1.0 - i, 1, 512));
+    const std::string badRate{"Host called clap_plugin.activate() with an invalid sample rate"};
+    EXPECT_EQ(hostLinesWith(host, badRate), 1) << host.calls().describeLogs();
+    EXPECT_EQ(hostLinesWith(host, badRate + " (-1)"), 1) << "the first report shows its value";
+
+    ASSERT_TRUE(plugin->activate(48000.0));
+    ASSERT_TRUE(plugin->startProcessing());
+    plugin->setDispatch(Dispatch::Inline);
+    processOffThread(*plugin, 1000);
+    const std::string offThread{"clap_plugin.process() on the wrong thread"};
+    EXPECT_EQ(hostLinesWith(host, offThread), 1) << host.calls().describeLogs();
+    EXPECT_EQ(host.calls().countLogs(CLAP_LOG_HOST_MISBEHAVING), 2u) << host.calls().describeLogs();
+
+    host.calls().clear();
+    plugin.reset();
+    auto lines = host.calls().logLines();
+    ASSERT_EQ(lines.size(), 1u) << host.calls().describeLogs();
+    EXPECT_EQ(lines[0].severity, CLAP_LOG_HOST_MISBEHAVING);
+    const auto &summary = lines[0].message;
+    EXPECT_NE(summary.find("\"" + badRate + "\" 69 more times"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(offThread), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\" 999 more times"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("not printed"), std::string::npos) << summary;
 }
 
 TEST_F(PluginObjectTest, TailBeforeActivationIsReportedAndAnswered)

@@ -15,6 +15,7 @@
 #include "engine/patch-name-pool.h"
 #include "presets/preset-manager.h"
 #include "support/fake-host.h"
+#include "support/file-watch.h"
 #include "support/temp-folder.h"
 
 namespace
@@ -209,6 +210,20 @@ TEST_F(PresetManagerTest, ReplacingKeepsTheFilesPermissionBits)
     ::umask(mask);
     ASSERT_TRUE(m->saveUserPresetDirect(patch, userFolder / "New.drevani"));
     EXPECT_EQ(fs::status(userFolder / "New.drevani").permissions(), fs::perms(0666 & ~mask));
+
+    // The new file is private from its creation on: with no umask to narrow
+    // it, a file created wider and narrowed afterwards would show the change.
+    writeFile(userFolder / "Mine.drevani", "old");
+    fs::permissions(userFolder / "Mine.drevani", fs::perms(0600), fs::perm_options::replace);
+    mask = ::umask(0);
+    drevani_test::FolderWatch watch(userFolder);
+    const bool saved = m->saveUserPresetDirect(patch, userFolder / "Mine.drevani");
+    ::umask(mask);
+    ASSERT_TRUE(saved);
+    const auto seen = watch.take();
+    EXPECT_EQ(seen.created.size(), 1u);
+    EXPECT_TRUE(seen.attributesChanged.empty());
+    EXPECT_EQ(fs::status(userFolder / "Mine.drevani").permissions(), fs::perms(0600));
 }
 
 TEST_F(PresetManagerTest, AFailedSaveLosesNothing)

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "sst/plugininfra/defaults.h"
 
+#include "support/file-watch.h"
 #include "support/temp-folder.h"
 #include "ui/plugin-editor.h"
 #include "ui/ui-defaults.h"
@@ -204,6 +206,55 @@ TEST_F(DefaultsStoreTest, ReplacingKeepsTheFilesPermissionBits)
         EXPECT_EQ(makeStore()->getUserDefaultValue(Defaults::zoomLevel, 100, true), 150);
     }
     EXPECT_TRUE(reports.empty());
+
+    // The new file is private from its creation on: with no umask to narrow
+    // it, a file created wider and narrowed afterwards would show the change.
+    fs::permissions(tmp.defaultsFile(), fs::perms(0600), fs::perm_options::replace);
+    auto store = makeStore();
+    const auto mask = ::umask(0);
+    drevani_test::FolderWatch watch(folder());
+    const bool stored = store->updateUserDefaultValue(Defaults::zoomLevel, 125);
+    ::umask(mask);
+    EXPECT_TRUE(stored);
+    const auto seen = watch.take();
+    EXPECT_EQ(seen.created.size(), 1u);
+    EXPECT_TRUE(seen.attributesChanged.empty());
+    EXPECT_EQ(fs::status(tmp.defaultsFile()).permissions(), fs::perms(0600));
+    EXPECT_TRUE(reports.empty());
+}
+
+// A defaults file kept elsewhere (with the user's other settings, say) and
+// linked into place stays linked: the change reaches the file it names.
+TEST_F(DefaultsStoreTest, ALinkedFileStaysLinkedAndItsTargetChanges)
+{
+    namespace fs = std::filesystem;
+    const auto real = tmp.path() / "dotfiles" / "drevani.xml";
+    writeFile(real, fileWith("<default key=\"screenSize\" value=\"4\" type=\"2\"/>"));
+    fs::permissions(real, fs::perms(0600), fs::perm_options::replace);
+    fs::create_directories(folder());
+    fs::create_symlink("../../dotfiles/drevani.xml", tmp.defaultsFile());
+
+    EXPECT_TRUE(makeStore()->updateUserDefaultValue(Defaults::zoomLevel, 150));
+    EXPECT_TRUE(fs::is_symlink(tmp.defaultsFile()));
+    EXPECT_EQ(fs::read_symlink(tmp.defaultsFile()), "../../dotfiles/drevani.xml");
+    EXPECT_EQ(readFile(real), std::string(kHead) +
+                                  "  <default key=\"zoomLevel\" value=\"150\" type=\"2\"/>\n"
+                                  "  <default key=\"screenSize\" value=\"4\" type=\"2\"/>\n" +
+                                  kTail);
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms(0600));
+    // Nothing is left beside the link or the file.
+    for (const auto &dir : {folder(), real.parent_path()})
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << dir;
+    EXPECT_TRUE(reports.empty());
+
+    // A link to nothing is not replaced by a file: the store is refused.
+    fs::remove(real);
+    EXPECT_FALSE(makeStore()->updateUserDefaultValue(Defaults::zoomLevel, 90));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].second, "Defaults Not Saved");
+    EXPECT_TRUE(fs::is_symlink(tmp.defaultsFile()));
+    EXPECT_FALSE(fs::exists(real));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
 }
 
 TEST_F(DefaultsStoreTest, FolderThatCannotBeMadeIsReported)

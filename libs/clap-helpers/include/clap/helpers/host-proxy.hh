@@ -46,11 +46,13 @@ template <MisbehaviourHandler h, CheckingLevel l> class HostProxy
 
     // Reports. Without a usable host log, errors and host misbehaviour go to
     // standard error, everything else to the standard log stream. Each kind
-    // of misbehaviour (its text) is reported once; its repeats are counted
-    // and reportRecurrences() writes one line about them.
+    // of misbehaviour is reported once; its repeats are counted and
+    // reportRecurrences() writes one line about them. `kind` is a fixed text
+    // naming what went wrong; values that vary from one report to the next
+    // go in `detail`, which only the printed report carries, in parentheses.
     void log(clap_log_severity severity, const char *msg) const noexcept;
-    void hostMisbehaving(const char *msg) const noexcept;
-    void pluginMisbehaving(const char *msg) const noexcept;
+    void hostMisbehaving(const char *kind, const char *detail = nullptr) const noexcept;
+    void pluginMisbehaving(const char *kind, const char *detail = nullptr) const noexcept;
     bool canUseHostLog() const noexcept;
     // How often each kind of misbehaviour recurred, as one line; nothing when
     // none did. [main-thread, when the plug-in is destroyed]
@@ -121,7 +123,8 @@ template <MisbehaviourHandler h, CheckingLevel l> class HostProxy
   private:
     template <typename T> void getExtension(T const *&ptr, const char *id) noexcept;
     bool partial(const char *what) const noexcept;
-    void misbehaviour(clap_log_severity severity, const char *msg) const noexcept;
+    void misbehaviour(clap_log_severity severity, const char *kind,
+                      const char *detail) const noexcept;
     void wrongThread(const char *method, const char *threadName) const noexcept;
 
     const clap_host *const host_;

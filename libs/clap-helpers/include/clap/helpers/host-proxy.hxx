@@ -78,26 +78,35 @@ void HostProxy<h, l>::log(clap_log_severity severity, const char *msg) const noe
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void HostProxy<h, l>::hostMisbehaving(const char *msg) const noexcept
+void HostProxy<h, l>::hostMisbehaving(const char *kind, const char *detail) const noexcept
 {
     if constexpr (l != CheckingLevel::None)
-        misbehaviour(CLAP_LOG_HOST_MISBEHAVING, msg);
+        misbehaviour(CLAP_LOG_HOST_MISBEHAVING, kind, detail);
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void HostProxy<h, l>::pluginMisbehaving(const char *msg) const noexcept
+void HostProxy<h, l>::pluginMisbehaving(const char *kind, const char *detail) const noexcept
 {
     if constexpr (l != CheckingLevel::None)
-        misbehaviour(CLAP_LOG_PLUGIN_MISBEHAVING, msg);
+        misbehaviour(CLAP_LOG_PLUGIN_MISBEHAVING, kind, detail);
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void HostProxy<h, l>::misbehaviour(clap_log_severity severity, const char *msg) const noexcept
+void HostProxy<h, l>::misbehaviour(clap_log_severity severity, const char *kind,
+                                   const char *detail) const noexcept
 {
-    if (!msg)
-        msg = "(null message)";
-    if (tally_.firstOf(severity, msg))
-        log(severity, msg);
+    if (!kind)
+        kind = "(null message)";
+    if (!tally_.firstOf(severity, kind))
+        return;
+    if (!detail)
+    {
+        log(severity, kind);
+        return;
+    }
+    char msg[ReportTally::kTextSize];
+    std::snprintf(msg, sizeof(msg), "%s (%s)", kind, detail);
+    log(severity, msg);
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>

@@ -232,8 +232,15 @@ template <MisbehaviourHandler h, CheckingLevel l> class Plugin
     {
         _host.log(severity, msg);
     }
-    void hostMisbehaving(const char *msg) const noexcept { _host.hostMisbehaving(msg); }
-    void pluginMisbehaving(const char *msg) const noexcept { _host.pluginMisbehaving(msg); }
+    // `kind` is a fixed text, `detail` what varies (see HostProxy).
+    void hostMisbehaving(const char *kind, const char *detail = nullptr) const noexcept
+    {
+        _host.hostMisbehaving(kind, detail);
+    }
+    void pluginMisbehaving(const char *kind, const char *detail = nullptr) const noexcept
+    {
+        _host.pluginMisbehaving(kind, detail);
+    }
 
     bool isActive() const noexcept { return active_.load(std::memory_order_acquire); }
     bool isProcessing() const noexcept { return processing_.load(std::memory_order_acquire); }
@@ -247,7 +254,9 @@ template <MisbehaviourHandler h, CheckingLevel l> class Plugin
     void ensureMainThread(const char *method) const noexcept;
     void ensureAudioThread(const char *method) const noexcept;
     void ensureParamThread(const char *method) const noexcept;
-    void reportArgument(const char *method, const char *what) const noexcept;
+    // `what` names the faulty argument; `detail` is its value, when shown.
+    void reportArgument(const char *method, const char *what,
+                        const char *detail = nullptr) const noexcept;
 
     // Finds the object behind a clap_plugin; null (reported on standard
     // error) when the host hands over something that is not one of ours.

@@ -158,13 +158,14 @@ void Plugin<h, l>::ensureParamThread(const char *method) const noexcept
 }
 
 template <MisbehaviourHandler h, CheckingLevel l>
-void Plugin<h, l>::reportArgument(const char *method, const char *what) const noexcept
+void Plugin<h, l>::reportArgument(const char *method, const char *what,
+                                  const char *detail) const noexcept
 {
     if constexpr (l != CheckingLevel::None)
     {
-        char msg[256];
-        std::snprintf(msg, sizeof(msg), "Host called %s with %s", method, what);
-        _host.hostMisbehaving(msg);
+        char kind[ReportTally::kTextSize];
+        std::snprintf(kind, sizeof(kind), "Host called %s with %s", method, what);
+        _host.hostMisbehaving(kind, detail);
     }
 }
 
@@ -238,9 +239,9 @@ bool Plugin<h, l>::clapActivate(const clap_plugin *plugin, double sampleRate,
     }
     if (!std::isfinite(sampleRate) || sampleRate <= 0.0)
     {
-        char what[96];
-        std::snprintf(what, sizeof(what), "an invalid sample rate (%g)", sampleRate);
-        self->reportArgument("clap_plugin.activate()", what);
+        char rate[32];
+        std::snprintf(rate, sizeof(rate), "%g", sampleRate);
+        self->reportArgument("clap_plugin.activate()", "an invalid sample rate", rate);
         return false;
     }
     if constexpr (l == CheckingLevel::Maximal)

@@ -4,8 +4,12 @@
 // on every call (a render path that is not its audio thread calls process a
 // thousand times a second) would otherwise flood its own log with identical
 // lines. The first report of a kind goes out; its repeats are only counted,
-// and the plug-in's destruction says how often each kind recurred. A kind is
-// the report's severity and text.
+// and the plug-in's destruction says how often each kind recurred.
+//
+// A kind is what went wrong: the severity and a fixed text naming the call
+// and the rule it broke. Values a report carries (a sample rate, say) are no
+// part of it, or a host passing a new value each time would make each report
+// a kind of its own and fill the tally.
 //
 // Threads: reports may come from any thread, the audio thread included, so
 // noting one takes no lock and allocates nothing. The summary is read on the
@@ -24,8 +28,8 @@ namespace clap::helpers
 class ReportTally
 {
   public:
-    // Far more kinds than the checks can tell apart; past this every report
-    // goes out, as without a tally.
+    // Far more kinds than one host is likely to break; once they are all
+    // taken, reports of further kinds are counted together, not printed.
     static constexpr std::size_t kKinds{64};
     // Reports are built in buffers of at most this size.
     static constexpr std::size_t kTextSize{256};
@@ -35,11 +39,12 @@ class ReportTally
     ReportTally &operator=(const ReportTally &) = delete;
 
     // True when the report is the first of its kind and should go out.
-    bool firstOf(clap_log_severity severity, const char *text) noexcept;
+    bool firstOf(clap_log_severity severity, const char *kind) noexcept;
 
-    // One line naming every kind that recurred and how often, and the
-    // severity it takes (host misbehaviour when any of them is the host's);
-    // an empty text when nothing recurred.
+    // One line naming every kind that recurred and how often, and how many
+    // reports found the tally full, with the severity it takes (host
+    // misbehaviour when any of them is the host's); an empty text when
+    // nothing recurred.
     std::string recurrences(clap_log_severity &severity) const;
 
   private:
@@ -52,6 +57,9 @@ class ReportTally
         char text[kTextSize]{};
     };
     Kind kinds_[kKinds];
+    // Reports of kinds that found no free slot, none of them printed.
+    std::atomic<std::uint64_t> untallied_{0};
+    std::atomic<bool> untalliedHost_{false};
 };
 
 } // namespace clap::helpers

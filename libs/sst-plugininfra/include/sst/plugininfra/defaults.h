@@ -8,9 +8,9 @@
  * the caller supplies the key names. The file is read when the provider is
  * built and again (forced) before every store, so a value written meanwhile
  * by another provider on the same file survives; the last writer's view of
- * every key wins. A store writes a temporary file next to the real one and
- * renames it into place, so a crash mid-write leaves the old file whole; the
- * file keeps its permission bits.
+ * every key wins. A store replaces the file through files::replaceFileContents:
+ * a crash mid-write leaves the old file whole, the file keeps its permission
+ * bits, and a file that is a symbolic link stays one, its target rewritten.
  *
  * Errors go to the reporter as (message, title); nothing throws out of here.
  * Threads: one thread (the GUI's) uses a provider; there is no lock.
@@ -24,7 +24,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -33,7 +32,7 @@
 #include <tinyxml.h>
 
 #include "sst/plugininfra/bounded_xml.h"
-#include "sst/plugininfra/replaced_file_mode.h"
+#include "sst/plugininfra/replace_file.h"
 
 namespace sst::plugininfra::defaults
 {
@@ -285,44 +284,25 @@ template <typename E, size_t n> class Provider
                     << "\"/>\n";
         }
         oss << "</defaults>\n";
-        const auto text = oss.str();
-
-        auto tmp = defaultsFile;
-        tmp += ".tmp-" + uniqueSuffix();
+        const auto result = files::replaceFileContents(defaultsFile, oss.str());
+        const auto name = "'" + defaultsFile.string() + "'";
+        switch (result.step)
         {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            if (!out.is_open())
-            {
-                report("Unable to open defaults file '" + defaultsFile.string() + "' for writing.",
-                       "Defaults Not Saved");
-                return false;
-            }
-            if (!files::keepPermissionsOf(defaultsFile, tmp))
-                out.setstate(std::ios::failbit);
-            else
-                out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.close();
-            if (out.fail())
-            {
-                std::error_code ignore;
-                std::filesystem::remove(tmp, ignore);
-                report("Unable to write defaults file '" + defaultsFile.string() + "'.",
-                       "Defaults Not Saved");
-                return false;
-            }
-        }
-        std::error_code ec;
-        std::filesystem::rename(tmp, defaultsFile, ec);
-        if (ec)
-        {
-            std::error_code ignore;
-            std::filesystem::remove(tmp, ignore);
-            report("Unable to replace defaults file '" + defaultsFile.string() +
-                       "': " + ec.message(),
+        case files::ReplaceStep::Done:
+            return true;
+        case files::ReplaceStep::Create:
+            report("Unable to open defaults file " + name + " for writing.", "Defaults Not Saved");
+            break;
+        case files::ReplaceStep::Write:
+            report("Unable to write defaults file " + name + ".", "Defaults Not Saved");
+            break;
+        case files::ReplaceStep::Resolve:
+        case files::ReplaceStep::Rename:
+            report("Unable to replace defaults file " + name + ": " + result.error.message(),
                    "Defaults Not Saved");
-            return false;
+            break;
         }
-        return true;
+        return false;
     }
 
     void initMaps()
@@ -351,15 +331,6 @@ template <typename E, size_t n> class Provider
     {
         auto it = keyToStringMap.find(key);
         return it == keyToStringMap.end() ? std::string() : it->second;
-    }
-
-    // Two stores from different processes must not share a temporary name.
-    static std::string uniqueSuffix()
-    {
-        static std::mt19937_64 gen{std::random_device{}()};
-        std::ostringstream s;
-        s << std::hex << gen();
-        return s.str();
     }
 
     std::filesystem::path userPath;
