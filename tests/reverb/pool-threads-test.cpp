@@ -116,7 +116,7 @@ void churn(int t, int creates, Ledger &ledger)
             ledger.overfull.fetch_add(1);
 
         // Another owner's destroy would leave this handle without a block.
-        const double marker = t * 1000.0 + i + 1.0;
+        const double marker = t * 100000.0 + i + 1.0;
         double *block = kestdsp_drevani_reverb_block_input_left_ptr(h);
         if (block)
             std::fill(block, block + kMarked, marker);
