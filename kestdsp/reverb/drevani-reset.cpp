@@ -70,7 +70,6 @@ void mapPages(double *buffer, std::size_t count) noexcept
 
 void resetState(DrevaniState &state, double sampleRate)
 {
-    state.active = true;
     state.sampleRate = limitSampleRate(sampleRate);
     state.wetLeft = state.wetRight = state.outLeft = state.outRight = state.wetMono = 0.0;
     state.idle.store(true, std::memory_order_relaxed);

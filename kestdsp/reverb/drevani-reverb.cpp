@@ -1,5 +1,6 @@
 #include "kestdsp/reverb/drevani-reverb.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -26,12 +27,18 @@ constexpr double kDisplayShare = 0.07142857142857142;
 // The pool: static, zero at program start, never allocated.
 DrevaniState states[kPoolSize];
 
+// Creating never waits for another thread, nor makes the audio thread wait.
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// The caller owns the handle: it claimed the slot itself or was handed the
+// handle by its claimer, so the flag only tells a valid handle from one it
+// destroyed, and needs no ordering.
 DrevaniState *stateFor(int handle) noexcept
 {
     if (handle < 1 || handle > kPoolSize)
         return nullptr;
     DrevaniState &state = states[handle - 1];
-    return state.active ? &state : nullptr;
+    return state.active.load(std::memory_order_relaxed) ? &state : nullptr;
 }
 
 // Limits v to 0..maximum and stores it when it moved by the epsilon or more;
@@ -83,7 +90,12 @@ extern "C"
     {
         for (int slot = 0; slot < kPoolSize; ++slot)
         {
-            if (!states[slot].active)
+            // Of the threads creating at once, one wins each free slot, and
+            // only the winner resets it. Acquire pairs with destroy's release:
+            // the last owner's writes are over before the reset overwrites them.
+            bool inUse = false;
+            if (states[slot].active.compare_exchange_strong(inUse, true, std::memory_order_acquire,
+                                                            std::memory_order_relaxed))
             {
                 resetState(states[slot], sampleRate);
                 return slot + 1;
@@ -94,8 +106,9 @@ extern "C"
 
     void kestdsp_drevani_reverb_destroy(int handle)
     {
+        // Last: from here another thread may claim the slot.
         if (DrevaniState *state = stateFor(handle))
-            state->active = false;
+            state->active.store(false, std::memory_order_release);
     }
 
     void kestdsp_drevani_reverb_reset(int handle, double sampleRate)
@@ -150,7 +163,7 @@ extern "C"
                              static_cast<int>(state.idle.load(std::memory_order_relaxed));
             if (__builtin_expect(hold, 1))
                 return;
-            if (state.active)
+            if (state.active.load(std::memory_order_relaxed))
                 processFrame(state, inputLeft, inputRight);
         }
     }

@@ -2,8 +2,10 @@
 
 // The Drevani reverb behind a plain function interface over integer handles.
 // Handles 1 to 4 name the instances of a fixed static pool; 0 names none.
-// One thread per handle at a time; only kestdsp_drevani_reverb_is_idle may
-// be called from another thread while that handle is processing.
+// create and destroy may run on any threads at once: each create claims a
+// free instance for its caller alone. A handle belongs to one thread at a
+// time from create to destroy; only kestdsp_drevani_reverb_is_idle may be
+// called from another thread while that handle is processing.
 
 extern "C"
 {

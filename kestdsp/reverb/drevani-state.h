@@ -80,12 +80,13 @@ struct DrevaniLineBank
 };
 
 // One reverb instance. Everything belongs to the thread that owns the handle,
-// except `idle`, which the host's tail query may read from any thread.
+// except `idle`, which the host's tail query may read from any thread, and
+// `active`, the slot's claim, which creates on any thread test and set.
 struct DrevaniState
 {
     // What a silent call on an idle instance reads: one cache line.
     alignas(64) std::atomic<bool> idle;
-    bool active;
+    std::atomic<bool> active;
     // The five smoothed values sit on their targets: no smoothing step due.
     bool smoothingSettled;
     // The style every line was given at the last processed sample (0 after
