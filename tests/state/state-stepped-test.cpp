@@ -85,7 +85,7 @@ TEST(StateSteppedValues, AFractionSoundsAsTheWholeNumberItLoadsAs)
 {
     struct Pair
     {
-        const char *style, *seed;        // as stored with a fraction
+        const char *style, *seed; // as stored with a fraction
         const char *wholeStyle, *wholeSeed;
     };
     for (const auto &p : std::vector<Pair>{{"0.7", "12.7", "1", "13"},
@@ -94,8 +94,9 @@ TEST(StateSteppedValues, AFractionSoundsAsTheWholeNumberItLoadsAs)
     {
         SCOPED_TRACE(std::string(p.style) + " / " + p.seed);
         // Modulated enough that the seed is heard.
-        auto state = [](const char *style, const char *seed)
-        { return stateText("S", {{505, "0.6"}, {508, style}, {509, seed}}); };
+        auto state = [](const char *style, const char *seed) {
+            return stateText("S", {{505, "0.6"}, {508, style}, {509, seed}});
+        };
         const auto fractional = rendered(state(p.style, p.seed));
         const auto whole = rendered(state(p.wholeStyle, p.wholeSeed));
         EXPECT_TRUE(fractional.left == whole.left);
