@@ -101,7 +101,9 @@ void Engine::settleRamps()
 
 void Engine::advanceRamps()
 {
-    // Host automation first: compare, then step.
+    // Host automation first: compare, then step. A stepped parameter's ramp
+    // runs through fractions but the value takes the whole number the reverb
+    // would read from each, so the host never sees a fraction.
     for (Param *p = smoothingHead; p != nullptr;)
     {
         Param *next = p->smoothNext;
@@ -118,12 +120,12 @@ void Engine::advanceRamps()
             else
             {
                 lag.current += lag.step;
-                p->value = lag.current;
+                p->value = p->meta.steppedValue(lag.current);
             }
         }
         else
         {
-            p->value = lag.current;
+            p->value = p->meta.steppedValue(lag.current);
             removeFromSmoothingList(*p);
         }
         p = next;

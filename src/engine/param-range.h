@@ -1,10 +1,11 @@
 #pragma once
 
-// Host automation and edits hand in any float; the ramps and the DSP take
-// only finite values inside the parameter's range (a NaN would stick in a
-// ramp for good, and a huge seed overflows the DSP's integer conversion).
+// Host automation, edits and loads hand in any float; the ramps and the DSP
+// take only finite values inside the parameter's range (a NaN would stick in
+// a ramp for good, and a huge seed overflows the DSP's integer conversion).
+// Stepped parameters hold whole numbers: the one the value text shows and the
+// reverb reads for a fraction, so making it whole changes neither.
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/param.h"
@@ -13,12 +14,13 @@ namespace kestrivale::drevani
 {
 
 // False for NaN and infinities, which callers ignore; otherwise limits
-// `value` to the parameter's range and returns true.
+// `value` to the parameter's range, makes a stepped one whole and returns
+// true.
 inline bool limitToRange(const Param &p, float &value)
 {
     if (!std::isfinite(value))
         return false;
-    value = std::clamp(value, p.meta.minVal, p.meta.maxVal);
+    value = p.meta.limitedValue(value);
     return true;
 }
 

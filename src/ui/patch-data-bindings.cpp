@@ -42,8 +42,10 @@ float PatchContinuous::getValue() const
 
 void PatchContinuous::setValueFromGUI(const float &value)
 {
-    param->value = value;
-    sendMainToAudio(editor.mainToAudio, MainToAudioMsg::kSetValue, paramId, value);
+    // A stepped parameter shows and sends the whole number the engine holds.
+    const float v = param->meta.steppedValue(value);
+    param->value = v;
+    sendMainToAudio(editor.mainToAudio, MainToAudioMsg::kSetValue, paramId, v);
     editor.requestParamsFlush();
     editor.updateTooltip(this);
 }

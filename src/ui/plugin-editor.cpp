@@ -218,6 +218,9 @@ void PluginEditor::setAndSendParamValue(uint32_t paramId, float value, bool send
     auto it = patch.paramMap.find(paramId);
     if (it == patch.paramMap.end())
         return;
+    // Made whole here as the engine makes it, so a stepped parameter shows
+    // and sends the number the host will be given.
+    value = it->second->meta.steppedValue(value);
     it->second->value = value;
 
     if (auto cb = paramCallbacks.find(paramId); cb != paramCallbacks.end() && cb->second)

@@ -42,11 +42,11 @@ TEST_F(SettingsEditorTest, EachKeyPresentIsSentWithGesturesAndAFlush)
     EXPECT_EQ(msgs[1].paramId, 500u);
     EXPECT_EQ(msgs[1].value, 0.5f);
     EXPECT_EQ(msgs[4].paramId, 509u);
-    EXPECT_EQ(msgs[4].value, 12345.7f);
+    EXPECT_EQ(msgs[4].value, 12346.f) << "a stepped value is sent whole";
     // A flush after each key, asked with that key's three messages queued.
     EXPECT_THAT(host.flushes, ElementsAre(3u, 6u));
     EXPECT_EQ(editor->patch.drevaniNode.mix.value, 0.5f);
-    EXPECT_EQ(editor->patch.drevaniNode.seed.value, 12345.7f);
+    EXPECT_EQ(editor->patch.drevaniNode.seed.value, 12346.f);
     EXPECT_EQ(editor->patch.drevaniNode.recycle.value, 0.7f);
     EXPECT_EQ(repaints, 1);
 }

@@ -160,7 +160,7 @@ TEST(SettingsText, MembersAreReadLeniently)
         {R"("mix": {})", 500, 0.3f},
         {R"("mix": {"v": 0.5})", 500, 0.3f},
         {R"("mix": 5)", 500, 5.f},             // no clamping
-        {R"("seed": 12345.7)", 509, 12345.7f}, // not made whole
+        {R"("seed": 12345.7)", 509, 12345.7f}, // made whole where it is applied
         {R"("lfoStyle": 3)", 508, 3.f},
         {R"("seed": 123456789012)", 509, 123456789012.f},
         {R"("mix": 1e-50)", 500, 0.f},

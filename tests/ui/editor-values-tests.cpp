@@ -23,6 +23,7 @@
 #include "gui-pump.h"
 #include "hosted-editor.h"
 #include "support/temp-folder.h"
+#include "ui/patch-data-bindings.h"
 #include "ui/plugin-editor.h"
 #include "x11-host-window.h"
 
@@ -264,6 +265,29 @@ TEST_P(EditorValuesTest, ClampedEditsShowTheValueTheHostReceived)
                                                     "v503=0.000", "e503"}));
     EXPECT_EQ(p->hostValue(500), 1.0);
     EXPECT_EQ(p->hostValue(503), 0.0);
+}
+
+// Fractions for the stepped parameters, pasted or typed: the editor shows
+// the whole number at once and the host is given that same number.
+TEST_P(EditorValuesTest, SteppedValuesAreShownAndSentWhole)
+{
+    openSettled();
+    ASSERT_TRUE(p->editor()->applyJsonPreset(
+        R"({"kestrivale": "module-settings", "type": "reverbEffect", )"
+        R"("version": 1, "params": {"lfoStyle": 0.7, "seed": 12345.7}})"));
+    EXPECT_EQ(p->shown(508), 1.f);
+    EXPECT_EQ(p->shown(509), 12346.f);
+    EXPECT_EQ(p->flush(), (std::vector<std::string>{"b508", "v508=1.000", "e508", "b509",
+                                                    "v509=12346.000", "e509"}));
+    EXPECT_TRUE(waitForHostValue(509, 12346.f)) << p->hostValue(509);
+    EXPECT_EQ(p->hostValue(508), 1.0);
+
+    ui::PatchContinuous seed(*p->editor(), 509);
+    seed.setValueAsString("12.7");
+    EXPECT_EQ(p->shown(509), 13.f);
+    EXPECT_EQ(p->flush(), (std::vector<std::string>{"v509=13.000"}));
+    EXPECT_TRUE(waitForHostValue(509, 13.f)) << p->hostValue(509);
+    expectReopenedEditorShows(509, 13.f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, EditorValuesTest, ::testing::Values(false, true),

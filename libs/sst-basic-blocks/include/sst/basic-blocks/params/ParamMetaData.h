@@ -6,9 +6,11 @@
 // Every text is locale-independent: fmt writes with a point and from_chars
 // reads with a point whatever the process locale says.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -169,6 +171,18 @@ struct ParamMetaData
         return r;
     }
 
+    // The value a holder keeps for `val`: an integer parameter holds the
+    // nearest whole number, halves up, which is the number its text shows for
+    // `val`; a float parameter keeps `val`. NaN and the infinities pass
+    // through for the caller to refuse.
+    float steppedValue(float val) const
+    {
+        return type == INT ? static_cast<float>(nearestWhole(val)) : val;
+    }
+
+    // `val` limited to the range, then stepped.
+    float limitedValue(float val) const { return steppedValue(std::clamp(val, minVal, maxVal)); }
+
     bool isBipolar() const
     {
         if (polarity == BIPOLAR)
@@ -224,8 +238,9 @@ struct ParamMetaData
         return fmt::format("{:.{}f}", shown, decimalPlaces) + unitSeparator + unit;
     }
 
-    // Reads the number at the start of the text (after blanks) and accepts it
-    // only inside the range. Value names are not read back.
+    // Reads the number at the start of the text (after blanks), for an
+    // integer parameter as the whole number it would be held as, and accepts
+    // it only inside the range. Value names are not read back.
     std::optional<float> valueFromString(std::string_view text, std::string &errMsg,
                                          const FeatureState &) const
     {
@@ -239,19 +254,19 @@ struct ParamMetaData
         float result{0.f};
         if (type == INT)
         {
-            long long k{0};
-            auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), k, 10);
-            if (ec != std::errc{})
+            double d{0.0};
+            auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+            if (ec != std::errc{} || !(std::fabs(d) <= std::numeric_limits<float>::max()))
             {
-                errMsg = "Not an integer";
+                errMsg = "Not a number";
                 return std::nullopt;
             }
-            if (static_cast<double>(k) < minVal || static_cast<double>(k) > maxVal)
+            result = steppedValue(static_cast<float>(d));
+            if (!(result >= minVal && result <= maxVal))
             {
                 errMsg = rangeMessage();
                 return std::nullopt;
             }
-            result = static_cast<float>(k);
         }
         else
         {
@@ -279,10 +294,14 @@ struct ParamMetaData
     }
 
   private:
-    // Nearest integer, halves away from zero; none when it does not fit an int.
+    // Nearest whole number, halves up. In double a float plus one half never
+    // rounds across a whole number, so the floor is exact.
+    static double nearestWhole(float val) { return std::floor(static_cast<double>(val) + 0.5); }
+
+    // The whole number the value is held as; none when it does not fit an int.
     static std::optional<int> nearestInt(float val)
     {
-        double r = std::round(static_cast<double>(val));
+        double r = nearestWhole(val);
         if (!(r >= -2147483648.0 && r <= 2147483647.0))
             return std::nullopt;
         return static_cast<int>(r);

@@ -191,11 +191,11 @@ template <typename PatchClass, typename ParamClass> struct PatchBase
             if (it == paramMap.end())
                 continue;
             auto *p = it->second;
-            // Out-of-range values are clamped so a hand-edited or foreign
-            // state cannot drive the DSP outside what the host was told.
+            // Limited to the range, integers made whole, so a hand-edited or
+            // foreign state holds only values the host could have been told.
             float f = self.migrateParamValueFromVersion(p, static_cast<float>(*v), ver);
             if (std::isfinite(f))
-                p->value = std::clamp(f, p->meta.minVal, p->meta.maxVal);
+                p->value = p->meta.limitedValue(f);
         }
 
         if (ver != PatchClass::patchVersion)
