@@ -52,6 +52,16 @@ void pushParamValue(const clap_output_events *out, Param &p, std::uint32_t param
     out->try_push(out, &ev.header);
 }
 
+void requestHostFlush(const clap_host *host)
+{
+    if (host == nullptr || host->get_extension == nullptr)
+        return;
+    auto *params =
+        static_cast<const clap_host_params *>(host->get_extension(host, CLAP_EXT_PARAMS));
+    if (params != nullptr && params->request_flush != nullptr)
+        params->request_flush(host);
+}
+
 void copyName(char (&dest)[256], const char *text)
 {
     std::memset(dest, 0, sizeof(dest));
@@ -333,6 +343,10 @@ bool Engine::catchUpIfAudioSideStalls(bool active)
     }
     workWaiting = false;
     catchUpOnMainThread(true);
+    // What the drain owes the host goes out only in a host list: a host that
+    // does not process hears of it in a flush, which it makes when asked.
+    if (hostEventsOwed.load())
+        requestHostFlush(host);
     return true;
 }
 
