@@ -23,6 +23,7 @@
 #include "ui/face-layout.h"
 #include "ui/palette.h"
 #include "x-pointer.h"
+#include "x-screen.h"
 #include "x11-host-window.h"
 
 namespace kestrivale::drevani::uitest
@@ -677,6 +678,87 @@ TEST_F(PluginGuiTest, EveryGestureReachesAHostThatFlushesOnlyWhenAsked)
             EXPECT_TRUE(gesturesClosed(heard)) << joined(heard);
             EXPECT_TRUE(plug.instance->faults().empty());
         }
+    EXPECT_EQ(errors.count(), 0) << errors.last();
+}
+
+// Two instances with editors; the second editor's settings menu is open when
+// the host destroys that editor, and the keyboard focus passes to the first
+// editor's window, as on a desktop. The menu, a window of its own, goes with
+// its editor, and the first editor goes on taking the user's drags.
+TEST_F(PluginGuiTest, SettingsMenuClosesWithItsEditor)
+{
+    XPointer pointer;
+    if (!pointer.available())
+        GTEST_SKIP() << "no XTEST on this X server";
+    const auto layout = ui::layoutFace(234, 516, 1.f, 2, 11);
+    PluginUnderTest a(*module), b(*module);
+    X11HostWindow pa{234, 516}, pb{234, 516};
+    ASSERT_TRUE(a.open(pa));
+    ASSERT_TRUE(b.open(pb));
+    a.serveWith(pump);
+    b.serveWith(pump);
+    ASSERT_TRUE(waitForFill(pa, 4, 258));
+    ASSERT_TRUE(waitForFill(pb, 4, 258));
+    a.flush();
+
+    const auto shownBefore = viewableTopLevelWindows();
+    const auto ob = screenOrigin(pb.window());
+    pointer.moveTo(ob.x + layout.titleBar.x + layout.titleBar.width / 2,
+                   ob.y + layout.titleBar.y + layout.titleBar.height / 2);
+    pump.runFor(30);
+    pointer.press(3);
+    pump.runFor(30);
+    pointer.release(3);
+    unsigned long menu = 0;
+    ASSERT_TRUE(pump.runUntil(
+        [&]
+        {
+            for (auto w : viewableTopLevelWindows())
+                if (std::find(shownBefore.begin(), shownBefore.end(), w) == shownBefore.end())
+                    menu = w;
+            return menu != 0;
+        },
+        3000))
+        << "no menu window came up";
+    pump.runFor(100);
+    const std::string shots = DREVANI_UI_SCREENSHOT_DIR;
+    ASSERT_TRUE(savePng(screenArea(0, 0, 1040, 700), shots + "/settings-menu-open.png"));
+
+    b.gui->destroy(b.p());
+    pump.stopServing(b.host);
+    pa.focusEmbedded();
+    const auto menuShown = [&]
+    {
+        auto now = viewableTopLevelWindows();
+        return std::find(now.begin(), now.end(), menu) != now.end();
+    };
+    EXPECT_TRUE(pump.runUntil([&] { return !menuShown(); }, 3000))
+        << "the menu stayed on screen without its editor";
+    ASSERT_TRUE(savePng(screenArea(0, 0, 1040, 700), shots + "/settings-menu-editor-closed.png"));
+
+    // The first editor takes a drag on Mix, from press to release.
+    const auto oa = screenOrigin(pa.window());
+    const auto &mix = layout.sliders[0];
+    const auto atMix = [&](int dx)
+    {
+        pointer.moveTo(oa.x + mix.x + mix.width / 2 + dx, oa.y + mix.y + mix.height / 2);
+        pump.runFor(30);
+    };
+    atMix(-20);
+    pointer.press();
+    pump.runFor(30);
+    atMix(0);
+    atMix(20);
+    pointer.release();
+    pump.runFor(60);
+    auto drag = a.flush();
+    ASSERT_EQ(drag.gestures.size(), 2u);
+    EXPECT_TRUE(drag.gestures[0].begin);
+    EXPECT_FALSE(drag.gestures[1].begin);
+    EXPECT_EQ(drag.gestures[0].paramId, 500u);
+    EXPECT_FALSE(drag.values.empty());
+
+    a.gui->destroy(a.p());
     EXPECT_EQ(errors.count(), 0) << errors.last();
 }
 
