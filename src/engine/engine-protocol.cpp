@@ -322,6 +322,10 @@ bool Engine::catchUpIfAudioSideStalls(bool active)
     }
     workWaiting = false;
     catchUpOnMainThread(true);
+    // What the drain owes the host goes out only in a host list: a host that
+    // does not process hears of it in a flush, which it makes when asked.
+    if (hostEventsOwed.load())
+        requestHostFlush();
     return true;
 }
 

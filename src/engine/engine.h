@@ -141,8 +141,8 @@ struct Engine
 
     // Main thread, called often (the editor's timer). When work waits for
     // the audio side and it does not come (inactive, or no drain for
-    // kStallTimeout while active), catches up and settles the ramps. True
-    // when it did.
+    // kStallTimeout while active), catches up and settles the ramps, and asks
+    // the host for a flush when host events are left owed. True when it did.
     bool catchUpIfAudioSideStalls(bool active);
     static constexpr auto kStallTimeout = std::chrono::milliseconds(20);
 

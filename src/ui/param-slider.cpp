@@ -68,6 +68,11 @@ void DrevaniSlider::applyFromX(int x)
 void DrevaniSlider::queueGestureMessage(uint32_t type)
 {
     sendMainToAudio(editor.mainToAudio, type, data->paramId);
+    // A host that does not process (inactive, or active with no audio)
+    // hears of the gesture only in a flush it was asked for. This also runs
+    // from the destructor inside the host's gui.destroy, on its main thread,
+    // where asking is allowed; no editor timer is left to catch up then.
+    editor.requestParamsFlush();
 }
 
 void DrevaniSlider::beginGesture()

@@ -8,8 +8,9 @@
 // click on a cell, Ctrl/Command-click resets to the default, the wheel steps
 // by 1 % of the range, a double-click opens a field to type a value in.
 // Values go through the slider's PatchContinuous; the slider brackets them
-// with begin- and end-gesture messages, and keeps at most one gesture open:
-// a drag holds its gesture from press to release whatever happens between.
+// with begin- and end-gesture messages, each followed by a host flush
+// request, and keeps at most one gesture open: a drag holds its gesture from
+// press to release whatever happens between.
 //
 // Threads: message thread only, like the editor that owns it.
 
@@ -29,8 +30,9 @@ struct DrevaniSlider : juce::Component, juce::TextEditor::Listener
 {
     DrevaniSlider(PluginEditor &editor, unsigned int paramId, juce::String unit,
                   juce::String labelOverride);
-    // Ends a gesture left open (the editor closed mid-drag), so the host
-    // never keeps a begun gesture.
+    // Ends a gesture left open (the editor closed mid-drag) and asks the host
+    // for the flush that delivers the end, so the host never keeps a begun
+    // gesture.
     ~DrevaniSlider() override;
 
     void mouseDown(const juce::MouseEvent &e) override;

@@ -121,6 +121,10 @@ PluginEditor::PluginEditor(AudioToUIRing &a2u, MainToAudioRing &m2a, const clap_
 
 PluginEditor::~PluginEditor()
 {
+    // First, while every part of the editor is whole: closing a menu ends
+    // its modal state, which sends the components under the pointer their
+    // mouse exits.
+    menus.closeAll();
     idleTimer.reset();
     onZoomChanged = nullptr;
     fileChooser.reset();

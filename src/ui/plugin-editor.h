@@ -30,6 +30,7 @@
 
 #include "engine/engine-messages.h"
 #include "engine/patch.h"
+#include "ui/editor-menus.h"
 #include "ui/main-panel.h"
 #include "ui/ui-defaults.h"
 
@@ -120,6 +121,8 @@ struct PluginEditor : sst::jucegui::components::WindowPanel
     int32_t screenSize{2};
     std::function<void(float)> onZoomChanged;
     const clap_host_params *clapParams{nullptr};
+    // The popup menus this editor opened; they close when it goes.
+    EditorMenus menus;
 
   private:
     void queue(uint32_t type, uint32_t paramId = 0, float value = 0.f);

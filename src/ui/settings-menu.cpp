@@ -83,8 +83,9 @@ MenuModel buildSettingsMenu(PluginEditor &editor)
 void showSettingsMenu(PluginEditor &editor)
 {
     // Default options: no target and no parent, so the menu is a window of
-    // its own at the mouse and never clipped by a small editor.
-    toPopupMenu(buildSettingsMenu(editor)).showMenuAsync(juce::PopupMenu::Options());
+    // its own at the mouse and never clipped by a small editor. The editor
+    // holds it, to close it when the editor goes.
+    editor.menus.show(toPopupMenu(buildSettingsMenu(editor)), juce::PopupMenu::Options());
 }
 
 } // namespace kestrivale::drevani::ui

@@ -27,7 +27,7 @@ std::string screenSizeRowText(int n);
 MenuModel buildSettingsMenu(PluginEditor &editor);
 
 // Builds the menu and shows it asynchronously as a window of its own at the
-// mouse position.
+// mouse position; it closes with the editor.
 void showSettingsMenu(PluginEditor &editor);
 
 } // namespace kestrivale::drevani::ui

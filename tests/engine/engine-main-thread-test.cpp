@@ -165,6 +165,35 @@ TEST(MainThreadCatchUp, WaitsForAnActiveAudioSideBeforeStepping)
     EXPECT_FALSE(e->catchUpIfAudioSideStalls(true));
 }
 
+// The editor's timer catches up for a host that does not process; the host
+// events that leaves owed reach that host only in a flush, so the catch-up
+// asks for one. A catch-up that owes the host nothing asks for none.
+TEST(MainThreadCatchUp, OwedHostEventsAskTheHostForAFlush)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<MainToAudioMsg> queued;
+        std::size_t flushRequests;
+    };
+    const Case cases[] = {
+        {"a gesture's end", {endOf(kMix)}, 1},
+        {"a whole edit", {beginOf(kMix), editOf(kMix, 0.3f), endOf(kMix)}, 1},
+        {"an editor refresh only", {msg(MainToAudioMsg::kFullRefresh)}, 0},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        auto e = makeEngine(host);
+        for (const auto &m : c.queued)
+            ASSERT_TRUE(e->mainToAudio.push(m));
+        const auto before = host.flushes.size();
+        EXPECT_TRUE(e->catchUpIfAudioSideStalls(false));
+        EXPECT_EQ(host.flushes.size() - before, c.flushRequests);
+    }
+}
+
 TEST(MainThreadCatchUp, ABlockInTheMeantimeIsAnAnswer)
 {
     FakeHost host;

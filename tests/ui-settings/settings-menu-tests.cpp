@@ -224,19 +224,22 @@ TEST_F(SettingsEditorTest, TheRealMenuOpensAsItsOwnWindowAndRunsTheChosenRow)
     EXPECT_TRUE(pumpUntil([] { return !popupIsOpen(); }));
 }
 
-TEST_F(SettingsEditorTest, AMenuLeftOpenWhenTheEditorClosesDoesNothing)
+// The menu is a window of its own: it closes with the editor that opened
+// it, choosing nothing, and JUCE then deletes it.
+TEST_F(SettingsEditorTest, AMenuOpenWhenTheEditorClosesGoesWithIt)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "menus need an X server";
     ui::showSettingsMenu(*editor);
     ASSERT_TRUE(pumpUntil(popupIsOpen));
-    auto *window = juce::Desktop::getInstance().getComponent(0);
+    juce::Component::SafePointer<juce::Component> window(
+        juce::Desktop::getInstance().getComponent(0));
+    ASSERT_NE(window, nullptr);
     editor.reset();
+    EXPECT_FALSE(popupIsOpen());
+    EXPECT_FALSE(window->isVisible());
     sent();
-    for (int i = 0; i < 5; ++i)
-        window->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-    window->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); // "Reset to 100%"
-    EXPECT_TRUE(pumpUntil([] { return !popupIsOpen(); }));
+    EXPECT_TRUE(pumpUntil([&] { return window == nullptr; }));
     EXPECT_TRUE(sent().empty());
 }
 

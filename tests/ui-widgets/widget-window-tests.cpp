@@ -116,8 +116,9 @@ TEST_F(WindowTest, DragMovesRelativeToThePressInOneGesture)
     EXPECT_THAT(valuesOf(msgs), ElementsAre(FloatEq(0.5f), FloatEq(1.f), FloatEq(0.f)));
     for (const auto &m : msgs)
         EXPECT_EQ(m.paramId, 500u);
-    // Each value: one flush from the binding and one from the slider.
-    EXPECT_EQ(h.host.flushes.size(), 6u);
+    // Each value: one flush from the binding and one from the slider; the
+    // begin and the end ask for one each.
+    EXPECT_EQ(h.host.flushes.size(), 8u);
     EXPECT_FALSE(slider(kMix).inGesture);
 }
 
@@ -179,6 +180,9 @@ TEST_F(WindowTest, CtrlShiftPressDragsFinestAndCtrlClickResets)
 TEST_F(WindowTest, PlainClickOnAContinuousSliderOnlyOpensAndClosesAGesture)
 {
     // The right button does just what the left one does: the slider has no menu.
+    // The begin and the end each ask the host for a flush once queued, so a
+    // host that does not process hears of both.
+    h.host.watch(h.mainToAudio);
     for (auto button : {kLeft, kRight})
     {
         mouse.pause();
@@ -186,7 +190,7 @@ TEST_F(WindowTest, PlainClickOnAContinuousSliderOnlyOpensAndClosesAGesture)
         EXPECT_THAT(typesOf(sent()), ElementsAre(M::kBeginGesture, M::kEndGesture));
     }
     EXPECT_FLOAT_EQ(param(kMix).value, 0.43f);
-    EXPECT_EQ(h.host.flushes.size(), 0u);
+    EXPECT_THAT(h.host.flushes, ElementsAre(1u, 2u, 1u, 2u));
 }
 
 TEST_F(WindowTest, ClicksOnTheChoiceSliderPickTheCellUnderThePointer)

@@ -12,12 +12,14 @@
 #include <clap/ext/gui.h>
 #include <clap/ext/log.h>
 
+#include "sst/jucegui/components/ContinuousParamEditor.h"
 #include "testhost/host.h"
 
 #include "drevani-plugin.h"
 #include "gui-pump.h"
 #include "hosted-editor.h"
 #include "support/temp-folder.h"
+#include "ui/patch-data-bindings.h"
 #include "ui/plugin-editor.h"
 #include "x11-host-window.h"
 
@@ -122,6 +124,39 @@ TEST_F(HostingTest, PartialOrMissingHostGuiGetsNoResizeRequest)
         EXPECT_FALSE(p.host.calls().anyLogContains("clap_host_gui"));
         p.gui->destroy(p.plugin);
     }
+}
+
+// A parameter's context menu is drawn inside its editor's window and is
+// modal while open: left behind by an editor the host destroyed, it would
+// hold every other editor's input until something dismissed it. It goes
+// with its editor, and the other editor's input is not held.
+TEST_F(HostingTest, ContextMenuClosesWithItsEditor)
+{
+    HostedPlugin a, b;
+    X11HostWindow pa{234, 516}, pb{234, 516};
+    ASSERT_TRUE(a.open(pa));
+    ASSERT_TRUE(b.open(pb));
+    auto *eb = hostedEditorOf(b.host.clap());
+    ASSERT_NE(eb, nullptr);
+    auto &modal = *juce::ModalComponentManager::getInstance();
+    ASSERT_EQ(modal.getNumModalComponents(), 0);
+    {
+        ui::PatchContinuous mix(*eb, 500);
+        sst::jucegui::components::ContinuousParamEditor widget;
+        widget.setSource(&mix);
+        widget.setBounds(0, 0, 100, 20);
+        eb->addAndMakeVisible(widget);
+        eb->popupMenuForContinuous(&widget);
+        ASSERT_EQ(modal.getNumModalComponents(), 1);
+        eb->removeChildComponent(&widget);
+    }
+    b.gui->destroy(b.plugin);
+    EXPECT_EQ(modal.getNumModalComponents(), 0);
+    auto *ea = hostedEditorOf(a.host.clap());
+    ASSERT_NE(ea, nullptr);
+    EXPECT_FALSE(ea->isCurrentlyBlockedByAnotherModalComponent());
+    a.gui->destroy(a.plugin);
+    EXPECT_EQ(errors.count(), 0) << errors.last();
 }
 
 } // namespace

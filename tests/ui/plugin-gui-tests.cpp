@@ -3,9 +3,13 @@
 // window, with the host serving its timers and file descriptors. Needs an X
 // server (the test runner starts Xvfb); skips without one.
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@
 #include "ui/face-layout.h"
 #include "ui/palette.h"
 #include "x-pointer.h"
+#include "x-screen.h"
 #include "x11-host-window.h"
 
 namespace kestrivale::drevani::uitest
@@ -73,6 +78,35 @@ struct PluginUnderTest
         testhost::OutputEventList out;
         instance->flushParams(in, out);
         return {out.gestures(), out.paramValues()};
+    }
+
+    // A host that flushes only when asked: at each turn of its loop it
+    // answers a pending request with a flush. The events go to `heard` in
+    // their order, as "b500" (gesture begin), "e500" (end) and "v500=0.250".
+    void flushIfRequested(std::vector<std::string> &heard)
+    {
+        if (!host.takeFlushRequest())
+            return;
+        testhost::InputEventList in;
+        testhost::OutputEventList out;
+        instance->flushParams(in, out);
+        for (std::size_t i = 0; i < out.size(); ++i)
+        {
+            const auto *h = out.at(i);
+            if (h->type == CLAP_EVENT_PARAM_VALUE)
+            {
+                const auto *v = reinterpret_cast<const clap_event_param_value *>(h);
+                heard.push_back("v" + std::to_string(v->param_id) + "=" +
+                                juce::String(v->value, 3).toStdString());
+            }
+            else if (h->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
+                     h->type == CLAP_EVENT_PARAM_GESTURE_END)
+            {
+                const auto *g = reinterpret_cast<const clap_event_param_gesture *>(h);
+                heard.push_back((h->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? "b" : "e") +
+                                std::to_string(g->param_id));
+            }
+        }
     }
 
     void serveWith(GuiPump &pump)
@@ -474,6 +508,257 @@ TEST_F(PluginGuiTest, EditorClosedMidDragLeavesNoButtonHeld)
         next.gui->destroy(next.p());
         pump.stopServing(next.host);
     }
+    EXPECT_EQ(errors.count(), 0) << errors.last();
+}
+
+// Mix's gestures as heard: every begin later ended, no end without a begin.
+bool gesturesClosed(const std::vector<std::string> &heard)
+{
+    bool open = false, any = false;
+    for (const auto &w : heard)
+    {
+        if (w == "b500")
+        {
+            if (open)
+                return false;
+            open = any = true;
+        }
+        else if (w == "e500")
+        {
+            if (!open)
+                return false;
+            open = false;
+        }
+    }
+    return any && !open;
+}
+
+std::string joined(const std::vector<std::string> &words)
+{
+    std::string s;
+    for (const auto &w : words)
+        s += (s.empty() ? "" : " ") + w;
+    return s;
+}
+
+// A host that never activates the plug-in, or keeps it active and never
+// processes, hears of the editor's edits only in the flushes the plug-in asks
+// for. Each gesture the editor begins on Mix must reach it ended: after a
+// drag's release, a plain click, a typed value, and when the host closes the
+// editor mid-drag (no editor is left to ask again later).
+TEST_F(PluginGuiTest, EveryGestureReachesAHostThatFlushesOnlyWhenAsked)
+{
+    XPointer pointer;
+    if (!pointer.available())
+        GTEST_SKIP() << "no XTEST on this X server";
+    const auto mix = ui::layoutFace(234, 516, 1.f, 2, 11).sliders[0];
+
+    enum class Edit
+    {
+        drag,
+        click,
+        typedValue,
+        closedMidDrag
+    };
+    struct Case
+    {
+        Edit edit;
+        const char *name;
+    };
+    const Case cases[] = {
+        {Edit::drag, "drag and release"},
+        {Edit::click, "plain click"},
+        {Edit::typedValue, "typed value"},
+        {Edit::closedMidDrag, "editor closed mid-drag"},
+    };
+    for (bool active : {false, true})
+        for (const auto &c : cases)
+        {
+            SCOPED_TRACE(std::string(active ? "active, not processing: " : "never activated: ") +
+                         c.name);
+            PluginUnderTest plug(*module);
+            if (active)
+                ASSERT_TRUE(plug.instance->activate(48000.0));
+            X11HostWindow parent{234, 516};
+            ASSERT_TRUE(plug.open(parent));
+            plug.serveWith(pump);
+            ASSERT_TRUE(waitForFill(parent, 4, 258));
+
+            std::vector<std::string> heard;
+            const auto serve = [&](int ms)
+            {
+                pump.runUntil(
+                    [&]
+                    {
+                        plug.flushIfRequested(heard);
+                        return false;
+                    },
+                    ms);
+            };
+            const auto at = [&](int dx)
+            {
+                const auto o = screenOrigin(parent.window());
+                pointer.moveTo(o.x + mix.x + mix.width / 2 + dx, o.y + mix.y + mix.height / 2);
+                serve(30);
+            };
+            // What the opening asked for is heard before the edit starts.
+            serve(60);
+            heard.clear();
+
+            switch (c.edit)
+            {
+            case Edit::drag:
+            case Edit::closedMidDrag:
+                at(-40);
+                pointer.press();
+                serve(30);
+                for (int dx = -30; dx <= 0; dx += 10)
+                    at(dx);
+                if (c.edit == Edit::closedMidDrag)
+                {
+                    plug.gui->destroy(plug.p());
+                    pump.stopServing(plug.host);
+                }
+                pointer.release();
+                break;
+            case Edit::click:
+                at(0);
+                pointer.press();
+                serve(30);
+                pointer.release();
+                break;
+            case Edit::typedValue:
+                at(0);
+                pointer.press();
+                pointer.release();
+                pointer.press();
+                pointer.release();
+                serve(100);
+                pointer.tapKey(XK_2);
+                pointer.tapKey(XK_5);
+                pointer.tapKey(XK_Return);
+                break;
+            }
+            const auto values = [&] {
+                return std::count_if(heard.begin(), heard.end(),
+                                     [](const auto &w) { return w[0] == 'v'; });
+            };
+            // A typed value comes after the gesture of the double-click's
+            // first press; the other edits give values in one gesture.
+            const bool ended = pump.runUntil(
+                [&]
+                {
+                    plug.flushIfRequested(heard);
+                    return gesturesClosed(heard) && (c.edit == Edit::click || values() > 0);
+                },
+                3000);
+            EXPECT_TRUE(ended) << joined(heard);
+            switch (c.edit)
+            {
+            case Edit::drag:
+            case Edit::closedMidDrag:
+                EXPECT_GT(values(), 0) << joined(heard);
+                EXPECT_EQ(heard.front(), "b500") << joined(heard);
+                break;
+            case Edit::click:
+                EXPECT_EQ(heard, (std::vector<std::string>{"b500", "e500"}));
+                break;
+            case Edit::typedValue:
+                EXPECT_EQ(values(), 1) << joined(heard);
+                EXPECT_NE(std::find(heard.begin(), heard.end(), "v500=0.250"), heard.end())
+                    << joined(heard);
+                break;
+            }
+            if (c.edit != Edit::closedMidDrag)
+            {
+                plug.gui->destroy(plug.p());
+                pump.stopServing(plug.host);
+            }
+            plug.flushIfRequested(heard);
+            EXPECT_TRUE(gesturesClosed(heard)) << joined(heard);
+            EXPECT_TRUE(plug.instance->faults().empty());
+        }
+    EXPECT_EQ(errors.count(), 0) << errors.last();
+}
+
+// Two instances with editors; the second editor's settings menu is open when
+// the host destroys that editor, and the keyboard focus passes to the first
+// editor's window, as on a desktop. The menu, a window of its own, goes with
+// its editor, and the first editor goes on taking the user's drags.
+TEST_F(PluginGuiTest, SettingsMenuClosesWithItsEditor)
+{
+    XPointer pointer;
+    if (!pointer.available())
+        GTEST_SKIP() << "no XTEST on this X server";
+    const auto layout = ui::layoutFace(234, 516, 1.f, 2, 11);
+    PluginUnderTest a(*module), b(*module);
+    X11HostWindow pa{234, 516}, pb{234, 516};
+    ASSERT_TRUE(a.open(pa));
+    ASSERT_TRUE(b.open(pb));
+    a.serveWith(pump);
+    b.serveWith(pump);
+    ASSERT_TRUE(waitForFill(pa, 4, 258));
+    ASSERT_TRUE(waitForFill(pb, 4, 258));
+    a.flush();
+
+    const auto shownBefore = viewableTopLevelWindows();
+    const auto ob = screenOrigin(pb.window());
+    pointer.moveTo(ob.x + layout.titleBar.x + layout.titleBar.width / 2,
+                   ob.y + layout.titleBar.y + layout.titleBar.height / 2);
+    pump.runFor(30);
+    pointer.press(3);
+    pump.runFor(30);
+    pointer.release(3);
+    unsigned long menu = 0;
+    ASSERT_TRUE(pump.runUntil(
+        [&]
+        {
+            for (auto w : viewableTopLevelWindows())
+                if (std::find(shownBefore.begin(), shownBefore.end(), w) == shownBefore.end())
+                    menu = w;
+            return menu != 0;
+        },
+        3000))
+        << "no menu window came up";
+    pump.runFor(100);
+    const std::string shots = DREVANI_UI_SCREENSHOT_DIR;
+    ASSERT_TRUE(savePng(screenArea(0, 0, 1040, 700), shots + "/settings-menu-open.png"));
+
+    b.gui->destroy(b.p());
+    pump.stopServing(b.host);
+    pa.focusEmbedded();
+    const auto menuShown = [&]
+    {
+        auto now = viewableTopLevelWindows();
+        return std::find(now.begin(), now.end(), menu) != now.end();
+    };
+    EXPECT_TRUE(pump.runUntil([&] { return !menuShown(); }, 3000))
+        << "the menu stayed on screen without its editor";
+    ASSERT_TRUE(savePng(screenArea(0, 0, 1040, 700), shots + "/settings-menu-editor-closed.png"));
+
+    // The first editor takes a drag on Mix, from press to release.
+    const auto oa = screenOrigin(pa.window());
+    const auto &mix = layout.sliders[0];
+    const auto atMix = [&](int dx)
+    {
+        pointer.moveTo(oa.x + mix.x + mix.width / 2 + dx, oa.y + mix.y + mix.height / 2);
+        pump.runFor(30);
+    };
+    atMix(-20);
+    pointer.press();
+    pump.runFor(30);
+    atMix(0);
+    atMix(20);
+    pointer.release();
+    pump.runFor(60);
+    auto drag = a.flush();
+    ASSERT_EQ(drag.gestures.size(), 2u);
+    EXPECT_TRUE(drag.gestures[0].begin);
+    EXPECT_FALSE(drag.gestures[1].begin);
+    EXPECT_EQ(drag.gestures[0].paramId, 500u);
+    EXPECT_FALSE(drag.values.empty());
+
+    a.gui->destroy(a.p());
     EXPECT_EQ(errors.count(), 0) << errors.last();
 }
 

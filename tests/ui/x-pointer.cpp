@@ -42,6 +42,16 @@ void XPointer::release(unsigned button)
     XSync(display, False);
 }
 
+void XPointer::tapKey(unsigned long keysym)
+{
+    if (!usable)
+        return;
+    auto code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+}
+
 ScreenPoint screenOrigin(unsigned long window)
 {
     ScreenPoint p;

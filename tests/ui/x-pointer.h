@@ -1,9 +1,9 @@
 #pragma once
 
-// Real pointer input through the X server (the XTEST extension), as a user's
-// mouse gives it: the server delivers the events to whatever window lies
-// under the pointer, grabs included, so the editor sees exactly what it
-// would see on a desktop.
+// Real pointer and key input through the X server (the XTEST extension), as
+// a user's mouse and keyboard give it: the server delivers the events to
+// whatever window lies under the pointer or holds the focus, grabs included,
+// so the editor sees exactly what it would see on a desktop.
 
 #include <X11/Xlib.h>
 
@@ -26,6 +26,8 @@ class XPointer
     void moveTo(int x, int y);
     void press(unsigned button = 1);
     void release(unsigned button = 1);
+    // Presses and releases the key that gives `keysym` (an X KeySym).
+    void tapKey(unsigned long keysym);
 
   private:
     Display *display{nullptr};

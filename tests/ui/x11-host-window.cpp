@@ -87,6 +87,22 @@ void X11HostWindow::sync()
         XSync(display, False);
 }
 
+void X11HostWindow::focusEmbedded()
+{
+    if (!display || !win)
+        return;
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, win, &root, &parent, &children, &count))
+        return;
+    if (count > 0)
+        XSetInputFocus(display, children[0], RevertToParent, CurrentTime);
+    if (children)
+        XFree(children);
+    XSync(display, False);
+}
+
 juce::Image X11HostWindow::screenshot()
 {
     if (!display || !win)

@@ -31,6 +31,9 @@ class X11HostWindow
     void destroyNow();
     // Waits until the server has handled everything this connection sent.
     void sync();
+    // Gives the keyboard focus to the window embedded in this one, as a
+    // desktop does when this window becomes the active one.
+    void focusEmbedded();
 
     // The window's pixels as the screen shows them, children included.
     juce::Image screenshot();
