@@ -51,12 +51,12 @@ TEST_F(SettingsEditorTest, EachKeyPresentIsSentWithGesturesAndAFlush)
     EXPECT_EQ(repaints, 1);
 }
 
-TEST_F(SettingsEditorTest, ExportThenImportResendsAllElevenUnchanged)
+TEST_F(SettingsEditorTest, ExportThenImportResendsEveryParameterUnchanged)
 {
     editor->patch.drevaniNode.diffusionSize.value = 0.125f;
     ASSERT_TRUE(ui::applySettingsText(*editor, ui::settingsTextOf(*editor)));
     auto msgs = sent();
-    ASSERT_EQ(msgs.size(), 33u);
+    ASSERT_EQ(msgs.size(), 3 * kParamCount); // begin, value, end each
     auto params = editor->patch.drevaniNode.params();
     for (size_t i = 0; i < params.size(); ++i)
     {
@@ -64,7 +64,7 @@ TEST_F(SettingsEditorTest, ExportThenImportResendsAllElevenUnchanged)
         EXPECT_EQ(msgs[3 * i + 1].paramId, 500u + i);
         EXPECT_EQ(msgs[3 * i + 1].value, params[i]->value);
     }
-    EXPECT_EQ(host.flushes.size(), 11u);
+    EXPECT_EQ(host.flushes.size(), kParamCount);
 }
 
 TEST_F(SettingsEditorTest, RefusedOrNonFiniteInputChangesAndSendsNothing)

@@ -62,7 +62,7 @@ struct WindowTest : ::testing::Test
     std::vector<M> sent() { return drain(*h.mainToAudio); }
 };
 
-TEST_F(WindowTest, FaceShowsTitleDisplayAndElevenSlidersAtZoomOne)
+TEST_F(WindowTest, FaceShowsTitleDisplayAndASliderPerParameterAtZoomOne)
 {
     EXPECT_EQ(h.editor->getWidth(), 234);
     EXPECT_EQ(h.editor->getHeight(), 516);
@@ -70,8 +70,8 @@ TEST_F(WindowTest, FaceShowsTitleDisplayAndElevenSlidersAtZoomOne)
     EXPECT_EQ(face.titleBar.getBounds(), juce::Rectangle<int>(6, 6, 222, 28));
     EXPECT_EQ(face.waterfall.getBounds(), juce::Rectangle<int>(6, 34, 222, 56));
     EXPECT_TRUE(face.waterfall.isOpaque());
-    ASSERT_EQ(face.sliders.size(), 11u);
-    for (size_t i = 0; i < 11; ++i)
+    ASSERT_EQ(face.sliders.size(), kParamCount);
+    for (size_t i = 0; i < kParamCount; ++i)
     {
         EXPECT_EQ(face.sliders[i]->getBounds(),
                   juce::Rectangle<int>(6, 92 + static_cast<int>(i) * 38, 222, 36));
@@ -86,12 +86,12 @@ TEST_F(WindowTest, ZoomAndScreenSizeLayTheFaceOutAgain)
 {
     h.editor->setZoomFactor(1.5f);
     auto &face = *h.editor->mainPanel->face;
-    auto want = ui::layoutFace(351, 774, 1.5f, 2, 11);
+    auto want = ui::layoutFace(351, 774, 1.5f, 2, static_cast<int>(kParamCount));
     EXPECT_EQ(face.getWidth(), 351);
     EXPECT_EQ(face.titleBar.getBounds(), juce::Rectangle<int>(9, 9, 333, 42));
-    EXPECT_EQ(face.sliders[10]->getBounds(),
-              juce::Rectangle<int>(want.sliders[10].x, want.sliders[10].y, want.sliders[10].width,
-                                   want.sliders[10].height));
+    const auto &last = want.sliders[kParamCount - 1];
+    EXPECT_EQ(face.sliders[kParamCount - 1]->getBounds(),
+              juce::Rectangle<int>(last.x, last.y, last.width, last.height));
     h.editor->setZoomFactor(1.0f);
     h.editor->setScreenSize(5);
     EXPECT_EQ(face.waterfall.getHeight(), 140);
@@ -461,7 +461,7 @@ TEST_F(BindingTest, GuiWritesStoreQueueAndFlushWithoutGestures)
 
 TEST_F(BindingTest, TextsMatchTheHostsAndTypedTextIsRead)
 {
-    for (size_t i = 0; i < 11; ++i)
+    for (size_t i = 0; i < kParamCount; ++i)
     {
         auto &b = binding(i);
         char host[64];
