@@ -20,6 +20,7 @@
 
 #include "drevani-plugin.h"
 #include "engine/patch.h"
+#include "event-words.h"
 #include "gui-pump.h"
 #include "hosted-editor.h"
 #include "support/temp-folder.h"
@@ -115,23 +116,7 @@ struct IdlePlugin
         else
             params->flush(plugin, in.clap(), out.clap());
         std::vector<std::string> words;
-        for (std::size_t i = 0; i < out.size(); ++i)
-        {
-            const auto *h = out.at(i);
-            if (h->type == CLAP_EVENT_PARAM_VALUE)
-            {
-                const auto *v = reinterpret_cast<const clap_event_param_value *>(h);
-                words.push_back("v" + std::to_string(v->param_id) + "=" +
-                                juce::String(v->value, 3).toStdString());
-            }
-            else if (h->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
-                     h->type == CLAP_EVENT_PARAM_GESTURE_END)
-            {
-                const auto *g = reinterpret_cast<const clap_event_param_gesture *>(h);
-                words.push_back((h->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? "b" : "e") +
-                                std::to_string(g->param_id));
-            }
-        }
+        appendEventWords(out, words);
         return words;
     }
 

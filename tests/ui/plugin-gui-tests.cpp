@@ -19,6 +19,8 @@
 #include "support/temp-folder.h"
 #include "testhost/test-host.h"
 
+#include "engine/param-table.h"
+#include "event-words.h"
 #include "gui-pump.h"
 #include "ui/face-layout.h"
 #include "ui/palette.h"
@@ -90,23 +92,7 @@ struct PluginUnderTest
         testhost::InputEventList in;
         testhost::OutputEventList out;
         instance->flushParams(in, out);
-        for (std::size_t i = 0; i < out.size(); ++i)
-        {
-            const auto *h = out.at(i);
-            if (h->type == CLAP_EVENT_PARAM_VALUE)
-            {
-                const auto *v = reinterpret_cast<const clap_event_param_value *>(h);
-                heard.push_back("v" + std::to_string(v->param_id) + "=" +
-                                juce::String(v->value, 3).toStdString());
-            }
-            else if (h->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
-                     h->type == CLAP_EVENT_PARAM_GESTURE_END)
-            {
-                const auto *g = reinterpret_cast<const clap_event_param_gesture *>(h);
-                heard.push_back((h->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? "b" : "e") +
-                                std::to_string(g->param_id));
-            }
-        }
+        appendEventWords(out, heard);
     }
 
     void serveWith(GuiPump &pump)
@@ -155,6 +141,22 @@ struct PluginGuiTest : ::testing::Test
         if (!ok)
             savePng(w.screenshot(), std::string(DREVANI_UI_SCREENSHOT_DIR) + "/failed-fill.png");
         return ok;
+    }
+
+    // Opens the plug-in's editor in `parent`, serves it on the pump and waits
+    // until the face at the base size shows.
+    bool showEditor(PluginUnderTest &plug, X11HostWindow &parent)
+    {
+        if (!plug.open(parent))
+            return false;
+        plug.serveWith(pump);
+        return waitForFill(parent, 4, 258);
+    }
+
+    // The face as the editor lays it out at the default screen size.
+    static ui::FaceLayout faceAt(int width, int height, float zoom)
+    {
+        return ui::layoutFace(width, height, zoom, 2, static_cast<int>(kParamCount));
     }
 
     XErrorCounter errors;
@@ -297,12 +299,8 @@ TEST_F(PluginGuiTest, TwoInstancesCloseOneTheOtherKeepsUpdating)
 {
     PluginUnderTest a(*module), b(*module);
     X11HostWindow pa{234, 516}, pb{234, 516};
-    ASSERT_TRUE(a.open(pa));
-    ASSERT_TRUE(b.open(pb));
-    a.serveWith(pump);
-    b.serveWith(pump);
-    ASSERT_TRUE(waitForFill(pa, 4, 258));
-    ASSERT_TRUE(waitForFill(pb, 4, 258));
+    ASSERT_TRUE(showEditor(a, pa));
+    ASSERT_TRUE(showEditor(b, pb));
 
     a.gui->destroy(a.p());
     pump.stopServing(a.host);
@@ -321,9 +319,7 @@ TEST_F(PluginGuiTest, TwoInstancesCloseOneTheOtherKeepsUpdating)
     EXPECT_TRUE(
         pump.runUntil([&] { return b.host.calls().count("params.rescan") > before; }, 3000));
 
-    ASSERT_TRUE(a.open(pa));
-    a.serveWith(pump);
-    ASSERT_TRUE(waitForFill(pa, 4, 258));
+    ASSERT_TRUE(showEditor(a, pa));
     a.gui->destroy(a.p());
     b.gui->destroy(b.p());
     EXPECT_EQ(errors.count(), 0) << errors.last();
@@ -333,9 +329,7 @@ TEST_F(PluginGuiTest, HostDestroysItsWindowFirst)
 {
     PluginUnderTest plug(*module);
     auto parent = std::make_unique<X11HostWindow>(234, 516);
-    ASSERT_TRUE(plug.open(*parent));
-    plug.serveWith(pump);
-    ASSERT_TRUE(waitForFill(*parent, 4, 258));
+    ASSERT_TRUE(showEditor(plug, *parent));
     parent->destroyNow();
     pump.runFor(50);
     plug.gui->destroy(plug.p());
@@ -351,9 +345,7 @@ TEST_F(PluginGuiTest, FollowsTheHostsSizeInZoomSteps)
 {
     PluginUnderTest plug(*module);
     X11HostWindow parent{234, 516};
-    ASSERT_TRUE(plug.open(parent));
-    plug.serveWith(pump);
-    ASSERT_TRUE(waitForFill(parent, 4, 258));
+    ASSERT_TRUE(showEditor(plug, parent));
 
     EXPECT_TRUE(plug.gui->can_resize(plug.p()));
     clap_gui_resize_hints hints{};
@@ -391,7 +383,7 @@ TEST_F(PluginGuiTest, FollowsTheHostsSizeInZoomSteps)
         // (a face cut off would show a slider at the right or bottom edge),
         // and the last slider's bottom row is inside it; the slider's bar
         // may cover one of three points on that row, not all.
-        const auto last = ui::layoutFace(int(w), int(h), c.zoom, 2, 11).sliders.back();
+        const auto last = faceAt(int(w), int(h), c.zoom).sliders.back();
         ASSERT_LE(last.y + last.height, int(h));
         const auto wholeFaceShows = [&]
         {
@@ -430,7 +422,7 @@ TEST_F(PluginGuiTest, EditorClosedMidDragLeavesNoButtonHeld)
     XPointer pointer;
     if (!pointer.available())
         GTEST_SKIP() << "no XTEST on this X server";
-    const auto layout = ui::layoutFace(234, 516, 1.f, 2, 11);
+    const auto layout = faceAt(234, 516, 1.f);
     const auto &mix = layout.sliders[0];
     const auto &recycle = layout.sliders[4];
 
@@ -447,9 +439,7 @@ TEST_F(PluginGuiTest, EditorClosedMidDragLeavesNoButtonHeld)
         };
         const auto openIn = [&](PluginUnderTest &plug, X11HostWindow &w)
         {
-            ASSERT_TRUE(plug.open(w));
-            plug.serveWith(pump);
-            ASSERT_TRUE(waitForFill(w, 4, 258));
+            ASSERT_TRUE(showEditor(plug, w));
             plug.flush();
         };
 
@@ -551,7 +541,7 @@ TEST_F(PluginGuiTest, EveryGestureReachesAHostThatFlushesOnlyWhenAsked)
     XPointer pointer;
     if (!pointer.available())
         GTEST_SKIP() << "no XTEST on this X server";
-    const auto mix = ui::layoutFace(234, 516, 1.f, 2, 11).sliders[0];
+    const auto mix = faceAt(234, 516, 1.f).sliders[0];
 
     enum class Edit
     {
@@ -580,9 +570,7 @@ TEST_F(PluginGuiTest, EveryGestureReachesAHostThatFlushesOnlyWhenAsked)
             if (active)
                 ASSERT_TRUE(plug.instance->activate(48000.0));
             X11HostWindow parent{234, 516};
-            ASSERT_TRUE(plug.open(parent));
-            plug.serveWith(pump);
-            ASSERT_TRUE(waitForFill(parent, 4, 258));
+            ASSERT_TRUE(showEditor(plug, parent));
 
             std::vector<std::string> heard;
             const auto serve = [&](int ms)
@@ -690,15 +678,11 @@ TEST_F(PluginGuiTest, SettingsMenuClosesWithItsEditor)
     XPointer pointer;
     if (!pointer.available())
         GTEST_SKIP() << "no XTEST on this X server";
-    const auto layout = ui::layoutFace(234, 516, 1.f, 2, 11);
+    const auto layout = faceAt(234, 516, 1.f);
     PluginUnderTest a(*module), b(*module);
     X11HostWindow pa{234, 516}, pb{234, 516};
-    ASSERT_TRUE(a.open(pa));
-    ASSERT_TRUE(b.open(pb));
-    a.serveWith(pump);
-    b.serveWith(pump);
-    ASSERT_TRUE(waitForFill(pa, 4, 258));
-    ASSERT_TRUE(waitForFill(pb, 4, 258));
+    ASSERT_TRUE(showEditor(a, pa));
+    ASSERT_TRUE(showEditor(b, pb));
     a.flush();
 
     const auto shownBefore = viewableTopLevelWindows();

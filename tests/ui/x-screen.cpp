@@ -1,5 +1,7 @@
 #include "x-screen.h"
 
+#include "x11-host-window.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -35,22 +37,8 @@ juce::Image screenArea(int x, int y, int width, int height)
     auto *d = XOpenDisplay(nullptr);
     if (!d)
         return {};
-    juce::Image img;
-    if (auto *xi = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height),
-                             AllPlanes, ZPixmap))
-    {
-        img = juce::Image(juce::Image::RGB, width, height, true);
-        for (int row = 0; row < height; ++row)
-            for (int col = 0; col < width; ++col)
-            {
-                auto p = XGetPixel(xi, col, row);
-                img.setPixelAt(col, row,
-                               juce::Colour(uint8_t((p & xi->red_mask) >> 16),
-                                            uint8_t((p & xi->green_mask) >> 8),
-                                            uint8_t(p & xi->blue_mask)));
-            }
-        XDestroyImage(xi);
-    }
+    auto img = takeXImage(XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width),
+                                    unsigned(height), AllPlanes, ZPixmap));
     XCloseDisplay(d);
     return img;
 }

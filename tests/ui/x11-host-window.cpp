@@ -103,6 +103,24 @@ void X11HostWindow::focusEmbedded()
     XSync(display, False);
 }
 
+juce::Image takeXImage(XImage *image)
+{
+    if (!image)
+        return {};
+    juce::Image img(juce::Image::RGB, image->width, image->height, true);
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+        {
+            auto p = XGetPixel(image, x, y);
+            img.setPixelAt(x, y,
+                           juce::Colour(uint8_t((p & image->red_mask) >> 16),
+                                        uint8_t((p & image->green_mask) >> 8),
+                                        uint8_t(p & image->blue_mask)));
+        }
+    XDestroyImage(image);
+    return img;
+}
+
 juce::Image X11HostWindow::screenshot()
 {
     if (!display || !win)
@@ -112,22 +130,8 @@ juce::Image X11HostWindow::screenshot()
     XSync(display, False);
     XWindowAttributes attrs{};
     XGetWindowAttributes(display, win, &attrs);
-    auto *xi = XGetImage(display, win, 0, 0, unsigned(attrs.width), unsigned(attrs.height),
-                         AllPlanes, ZPixmap);
-    if (!xi)
-        return {};
-    juce::Image img(juce::Image::RGB, attrs.width, attrs.height, true);
-    for (int y = 0; y < attrs.height; ++y)
-        for (int x = 0; x < attrs.width; ++x)
-        {
-            auto p = XGetPixel(xi, x, y);
-            img.setPixelAt(x, y,
-                           juce::Colour(uint8_t((p & xi->red_mask) >> 16),
-                                        uint8_t((p & xi->green_mask) >> 8),
-                                        uint8_t(p & xi->blue_mask)));
-        }
-    XDestroyImage(xi);
-    return img;
+    return takeXImage(XGetImage(display, win, 0, 0, unsigned(attrs.width), unsigned(attrs.height),
+                                AllPlanes, ZPixmap));
 }
 
 juce::Colour X11HostWindow::pixel(int x, int y)

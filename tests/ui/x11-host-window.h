@@ -17,6 +17,10 @@ namespace kestrivale::drevani::uitest
 // True when an X server can be reached (the window tests skip without one).
 bool haveXDisplay();
 
+// The pixels of an image read from the X server (a 24-bit visual), as a JUCE
+// image; destroys `image`. Empty for a null image.
+juce::Image takeXImage(XImage *image);
+
 class X11HostWindow
 {
   public:
