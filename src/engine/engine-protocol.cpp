@@ -280,8 +280,16 @@ void Engine::prepForStreamClaimed()
 
 void Engine::catchUpOnMainThread(bool settleRamps)
 {
-    ParamStateClaim claim(*this);
-    catchUpClaimed(settleRamps);
+    bool flushOwed{false};
+    {
+        ParamStateClaim claim(*this);
+        catchUpClaimed(settleRamps);
+        flushOwed = hostEventsOwed;
+    }
+    // What the drain owes the host goes out only in a host list: a host that
+    // does not process hears of it in a flush, which it makes when asked.
+    if (flushOwed)
+        requestHostFlush();
 }
 
 void Engine::catchUpClaimed(bool settle)
@@ -322,10 +330,6 @@ bool Engine::catchUpIfAudioSideStalls(bool active)
     }
     workWaiting = false;
     catchUpOnMainThread(true);
-    // What the drain owes the host goes out only in a host list: a host that
-    // does not process hears of it in a flush, which it makes when asked.
-    if (hostEventsOwed.load())
-        requestHostFlush();
     return true;
 }
 

@@ -135,8 +135,9 @@ struct Engine
 
     // Main thread. Does here what the audio side would do at its next drain:
     // parked automation, then every queued message. Host events the messages
-    // produce are owed to the host's next flush or block. With settleRamps,
-    // every ramp then ends at its target. An owed editor refresh is answered.
+    // produce are owed to the host's next flush or block, and the host is
+    // asked for a flush when there are any. With settleRamps, every ramp then
+    // ends at its target. An owed editor refresh is answered.
     void catchUpOnMainThread(bool settleRamps);
 
     // Main thread, called often (the editor's timer). When work waits for
