@@ -62,10 +62,12 @@ juce::File settingsFileFor(const juce::File &chosen)
     return chosen;
 }
 
-bool writeSettingsFile(const PluginEditor &editor, const juce::File &target)
+sst::plugininfra::files::ReplaceResult writeSettingsFile(const PluginEditor &editor,
+                                                         const juce::File &target)
 {
-    // The text holds no line break, so the line-ending choice never shows.
-    return target.replaceWithText(settingsTextOf(editor), false, false, "\r\n");
+    // The text is one line of plain JSON: its UTF-8 bytes are the whole file.
+    return sst::plugininfra::files::replaceFileContents(target.getFullPathName().toStdString(),
+                                                        settingsTextOf(editor).toStdString());
 }
 
 void saveSettingsTo(PluginEditor &editor, const juce::File &chosen,
@@ -79,9 +81,14 @@ void saveSettingsTo(PluginEditor &editor, const juce::File &chosen,
     {
         if (editorRef == nullptr)
             return;
-        if (!writeSettingsFile(*editorRef, target) && showError)
-            showError("Settings not saved",
-                      "The settings could not be written to \"" + target.getFullPathName() + "\".");
+        const auto written = writeSettingsFile(*editorRef, target);
+        if (written || !showError)
+            return;
+        juce::String reason;
+        if (written.error)
+            reason = " (" + juce::String(written.error.message()) + ")";
+        showError("Settings not saved", "The settings could not be written to \"" +
+                                            target.getFullPathName() + "\"" + reason + ".");
     };
 
     // The chooser confirmed the typed name only; a different file that is

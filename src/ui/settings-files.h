@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <sst/plugininfra/replace_file.h>
 
 namespace kestrivale::drevani::ui
 {
@@ -31,8 +32,11 @@ SettingsFileDialogs alertWindowDialogs();
 juce::File settingsFileFor(const juce::File &chosen);
 
 // Writes the editor's settings text to `target` (UTF-8, no byte-order mark,
-// no line ending); false when the file could not be written.
-bool writeSettingsFile(const PluginEditor &editor, const juce::File &target);
+// no line ending) as a whole-file replacement: a write that fails leaves the
+// old file as it was; a link is written through to its file, which keeps its
+// mode; a link to nothing or a loop of links is refused.
+sst::plugininfra::files::ReplaceResult writeSettingsFile(const PluginEditor &editor,
+                                                         const juce::File &target);
 
 // Completion of the save chooser. The empty file (cancelled) does nothing.
 // The chooser only warned about the name that was typed: when ".json" is

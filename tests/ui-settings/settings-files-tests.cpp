@@ -2,8 +2,14 @@
 // chosen file; the alert windows and the real (JUCE) file chooser run under
 // the X server.
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,8 +22,53 @@ namespace kestrivale::drevani::uitest
 {
 namespace
 {
+namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using M = MainToAudioMsg;
+
+std::vector<std::string> namesIn(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+fs::perms modeOf(const fs::path &p)
+{
+    return fs::status(p).permissions();
+}
+
+// While it lives, no file this process writes may grow past `bytes`: a write
+// that would cross the limit stops short and the next one fails with EFBIG,
+// as on a disk that fills up during the write. The signal that would end the
+// process is ignored.
+struct FileSizeLimit
+{
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{bytes, saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+    }
+    rlimit saved{};
+    void (*savedHandler)(int){};
+};
+
+// Sets the process's umask while it lives.
+struct Umask
+{
+    explicit Umask(mode_t mask) : saved(::umask(mask)) {}
+    ~Umask() { ::umask(saved); }
+    mode_t saved;
+};
 
 // Dialogs that record what they were asked and hold the replace answer back
 // until the test gives it.
@@ -156,6 +207,69 @@ TEST_F(SettingsFilesTest, AFailedWriteTellsTheUser)
     ASSERT_EQ(rec.asked.size(), 1u);
     rec.pendingAnswer(true);
     EXPECT_EQ(rec.errors.size(), 2u);
+}
+
+// A write that fails part way must not cost the user the file they had.
+TEST_F(SettingsFilesTest, AWriteThatFailsPartWayKeepsTheOldFileWhole)
+{
+    const auto folder = fs::path(dir.getFullPathName().toStdString());
+    const std::string good = "{\"kestrivale\": \"module-settings\"}";
+    drevani_test::writeFile(folder / "hall.json", good);
+    ASSERT_GT(expectedText().size(), 64u);
+    {
+        FileSizeLimit limit(64);
+        ui::saveSettingsTo(*editor, dir.getChildFile("hall.json"), rec.dialogs());
+    }
+    EXPECT_EQ(drevani_test::readFile(folder / "hall.json"), good);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"hall.json"});
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_TRUE(rec.errors[0].startsWith("Settings not saved: "));
+    EXPECT_TRUE(rec.errors[0].contains(dir.getChildFile("hall.json").getFullPathName()));
+
+    // With room again, the same save goes through.
+    ui::saveSettingsTo(*editor, dir.getChildFile("hall.json"), rec.dialogs());
+    EXPECT_EQ(drevani_test::readFile(folder / "hall.json"), expectedText());
+    EXPECT_EQ(rec.errors.size(), 1u);
+}
+
+// A file the user made private stays private, a link stays a link and its
+// file takes the settings, and a link to nothing is refused, not replaced.
+TEST_F(SettingsFilesTest, ModesAndLinksAreKept)
+{
+    const auto folder = fs::path(dir.getFullPathName().toStdString());
+    Umask umask(022);
+    drevani_test::writeFile(folder / "private.json", "old");
+    fs::permissions(folder / "private.json", fs::perms(0600), fs::perm_options::replace);
+    drevani_test::writeFile(folder / "real" / "linked.json", "old");
+    fs::permissions(folder / "real" / "linked.json", fs::perms(0600), fs::perm_options::replace);
+    fs::create_symlink("real/linked.json", folder / "link.json");
+    fs::create_symlink("missing.json", folder / "dangling.json");
+    fs::create_symlink("loop.json", folder / "loop.json");
+
+    for (const char *name : {"private.json", "link.json", "new.json"})
+        ui::saveSettingsTo(*editor, dir.getChildFile(name), rec.dialogs());
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(drevani_test::readFile(folder / "private.json"), expectedText());
+    EXPECT_EQ(modeOf(folder / "private.json"), fs::perms(0600));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.json"));
+    EXPECT_EQ(drevani_test::readFile(folder / "real" / "linked.json"), expectedText());
+    EXPECT_EQ(modeOf(folder / "real" / "linked.json"), fs::perms(0600));
+    EXPECT_EQ(namesIn(folder / "real"), std::vector<std::string>{"linked.json"});
+    EXPECT_EQ(modeOf(folder / "new.json"), fs::perms(0644));
+
+    for (const char *name : {"dangling.json", "loop.json"})
+    {
+        SCOPED_TRACE(name);
+        rec.errors.clear();
+        ui::saveSettingsTo(*editor, dir.getChildFile(name), rec.dialogs());
+        ASSERT_EQ(rec.errors.size(), 1u);
+        EXPECT_TRUE(rec.errors[0].startsWith("Settings not saved: "));
+        EXPECT_TRUE(fs::is_symlink(folder / name));
+    }
+    EXPECT_EQ(fs::read_symlink(folder / "dangling.json"), "missing.json");
+    EXPECT_EQ(fs::read_symlink(folder / "loop.json"), "loop.json");
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"dangling.json", "link.json", "loop.json",
+                                                         "new.json", "private.json", "real"}));
 }
 
 TEST_F(SettingsFilesTest, LoadingAppliesTheFileAndIgnoresTheRest)
