@@ -106,11 +106,15 @@ bool Engine::patchValuesMoved() const noexcept
     return moved != 0;
 }
 
+bool Engine::dspValuesBehind() const noexcept
+{
+    return !dspValuesHanded || patchValuesMoved();
+}
+
 void Engine::syncDrevaniParamsFromPatch()
 {
-    if (dspValuesHanded && !patchValuesMoved())
-        return;
-    handChangedDspValues();
+    if (dspValuesBehind())
+        handChangedDspValues();
 }
 
 void Engine::handChangedDspValues()
@@ -158,9 +162,9 @@ bool Engine::isIdle() const
 [[gnu::flatten]] void Engine::beginBlock(const clap_output_events *out)
 {
     // Only a block with messages, an owed refresh or ramps to move claims
-    // the parameter state. While the main thread holds it (a state save's
-    // fallback, microseconds long) such a block leaves ramps and the ring
-    // alone and still sounds with the values the reverb already has.
+    // the parameter state. While the main thread holds it (a catch-up, a
+    // state save or load, microseconds long) such a block leaves ramps and
+    // the ring alone and still sounds with the values the reverb already has.
     bool stateWork = paramStateWorkPending();
     bool claimed = stateWork && claimForAudio();
     if (claimed)
@@ -183,10 +187,15 @@ bool Engine::isIdle() const
         syncDrevaniParamsFromPatch();
         releaseFromAudio();
     }
-    else if (!stateWork)
+    else if (!stateWork && dspValuesBehind() && claimForAudio())
     {
-        // No value can be changing under us: this block's work moves none.
-        syncDrevaniParamsFromPatch();
+        // The patch moved though this block moves nothing: the main thread
+        // wrote values under its claim (a load, a save ending ramps). Read
+        // under the claim, a block hands the reverb all of such a write or
+        // none of it; while the main thread still writes, the next block
+        // tries again. Usually nothing moved, and no claim is taken.
+        handChangedDspValues();
+        releaseFromAudio();
     }
 
     heldFrames = 0;

@@ -280,6 +280,8 @@ struct Engine
                !mainToAudio.empty();
     }
     bool patchValuesMoved() const noexcept;
+    // Some entry of dspParams has not been handed its patch value yet.
+    bool dspValuesBehind() const noexcept;
     void runFrames(const float *left, const float *right, std::uint32_t first, std::uint32_t count);
     void finishBlock();
 

@@ -247,4 +247,35 @@ TEST(DspSync, ValuesReachTheReverbAgainAfterANewSampleRate)
     }
 }
 
+// The main thread writes a whole patch under its claim (a state load). A
+// block in the middle of that write keeps the values the reverb had; the
+// next one hands over all of them.
+TEST(DspSync, ABlockNeverTakesPartOfAWriteUnderTheMainThreadsClaim)
+{
+    FakeHost host;
+    auto e = makeEngine(host);
+    e->process(nullptr);
+    ASSERT_EQ(e->paramStateOwner.load(), Engine::kOwnerNone);
+    const double mixBefore = e->dspParams.mix.getDspDouble();
+    const double recycleBefore = e->dspParams.recycle.getDspDouble();
+    {
+        Engine::ParamStateClaim claim(*e);
+        param(*e, 500).value = 0.9f;
+        e->process(nullptr);
+        EXPECT_EQ(e->dspParams.mix.getDspDouble(), mixBefore);
+        param(*e, 504).value = 0.2f;
+    }
+    e->process(nullptr);
+    EXPECT_NE(e->dspParams.mix.getDspDouble(), mixBefore);
+    EXPECT_NE(e->dspParams.recycle.getDspDouble(), recycleBefore);
+
+    // Handed as any other block hands them.
+    auto reference = makeEngine(host);
+    settle(*reference, 500, 0.9f);
+    settle(*reference, 504, 0.2f);
+    reference->process(nullptr);
+    for (std::size_t i = 0; i < e->dspParams.numEntries; ++i)
+        EXPECT_EQ(e->dspParams[i].getDspDouble(), reference->dspParams[i].getDspDouble()) << i;
+}
+
 } // namespace
