@@ -53,7 +53,7 @@ float DrevaniSlider::fineScale(const juce::ModifierKeys &mods) const
 
 void DrevaniSlider::applyValue(float v)
 {
-    v = sm::limitValue(v, data->getMin(), data->getMax(), isIntegerParam());
+    v = sm::limitValue(v, data->param->meta);
     data->setValueFromGUI(v);
     editor.requestParamsFlush();
     repaint();

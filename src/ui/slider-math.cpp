@@ -49,15 +49,11 @@ float value01(float value, float min, float max)
     return p > 1.f ? 1.f : p;
 }
 
-float limitValue(float v, float min, float max, bool isInteger)
+float limitValue(float v, const sst::basic_blocks::params::ParamMetaData &meta)
 {
-    if (!(v >= min))
-        v = min;
-    else
-        v = std::min(v, max);
-    if (isInteger)
-        v = std::round(v);
-    return v;
+    // The parameter's own rule steps the value, so the slider can never hold
+    // a number the engine would make into another.
+    return meta.limitedValue(v >= meta.minVal ? v : meta.minVal);
 }
 
 std::optional<float> valueAtX(int x, int width, float min, float max)

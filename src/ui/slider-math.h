@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <sst/basic-blocks/params/ParamMetaData.h>
+
 namespace kestrivale::drevani::ui::slidermath
 {
 
@@ -31,9 +33,9 @@ int choiceCount(bool isInteger, float min, float max);
 // Position of the value in the range, 0 to 1; 0 for an empty range or NaN.
 float value01(float value, float min, float max);
 
-// The common last step of every edit: limited to the range (NaN gives min),
-// rounded for an integer parameter.
-float limitValue(float v, float min, float max, bool isInteger);
+// The common last step of every edit: limited to the parameter's range (NaN
+// gives its minimum), then the whole number a stepped parameter holds.
+float limitValue(float v, const sst::basic_blocks::params::ParamMetaData &meta);
 
 // The value at horizontal position x of a slider w wide; none below 2 pixels.
 std::optional<float> valueAtX(int x, int width, float min, float max);

@@ -75,16 +75,26 @@ TEST(SliderMath, PositionInRangeNeverNaN)
 
 TEST(SliderMath, LimitAndRound)
 {
-    EXPECT_EQ(sm::limitValue(-0.5f, 0.f, 1.f, false), 0.f);
-    EXPECT_EQ(sm::limitValue(1.5f, 0.f, 0.98f, false), 0.98f);
-    EXPECT_EQ(sm::limitValue(0.25f, 0.f, 1.f, false), 0.25f);
-    EXPECT_EQ(sm::limitValue(0.5f, 0.f, 1.f, true), 1.f);
-    EXPECT_EQ(sm::limitValue(0.01f, 0.f, 1.f, true), 0.f);
-    EXPECT_EQ(sm::limitValue(167772.14f, 0.f, 16777215.f, true), 167772.f);
+    using Meta = sst::basic_blocks::params::ParamMetaData;
+    const auto unit = Meta().asFloat().withRange(0.f, 1.f);
+    const auto recycle = Meta().asFloat().withRange(0.f, 0.98f);
+    const auto style = Meta().asInt().withRange(0.f, 1.f);
+    const auto seed = Meta().asInt().withRange(0.f, 16777215.f);
+    const auto below = Meta().asInt().withRange(-9.f, -3.f);
+    EXPECT_EQ(sm::limitValue(-0.5f, unit), 0.f);
+    EXPECT_EQ(sm::limitValue(1.5f, recycle), 0.98f);
+    EXPECT_EQ(sm::limitValue(0.25f, unit), 0.25f);
+    EXPECT_EQ(sm::limitValue(0.5f, style), 1.f);
+    EXPECT_EQ(sm::limitValue(0.01f, style), 0.f);
+    EXPECT_EQ(sm::limitValue(167772.14f, seed), 167772.f);
+    // Stepped by the parameter's own rule, halves up, below 0 as well.
+    EXPECT_EQ(sm::limitValue(-4.5f, below), -4.f);
+    EXPECT_EQ(sm::limitValue(-4.5f, below), below.steppedValue(-4.5f));
+    EXPECT_EQ(sm::limitValue(0.f, below), -3.f);
     // NaN never passes: it reads as the bottom of the range.
-    EXPECT_EQ(sm::limitValue(kNaN, 0.f, 1.f, false), 0.f);
-    EXPECT_EQ(sm::limitValue(kNaN, 0.f, 16777215.f, true), 0.f);
-    EXPECT_EQ(sm::limitValue(std::numeric_limits<float>::infinity(), 0.f, 1.f, false), 1.f);
+    EXPECT_EQ(sm::limitValue(kNaN, unit), 0.f);
+    EXPECT_EQ(sm::limitValue(kNaN, seed), 0.f);
+    EXPECT_EQ(sm::limitValue(std::numeric_limits<float>::infinity(), unit), 1.f);
 }
 
 TEST(SliderMath, ValueAtX)
@@ -94,8 +104,9 @@ TEST(SliderMath, ValueAtX)
     EXPECT_EQ(*sm::valueAtX(-5, 222, 0.f, 1.f), 0.f);
     EXPECT_EQ(*sm::valueAtX(500, 222, 0.f, 0.98f), 0.98f);
     // Mod(~)Style: exactly half the width selects the second value.
-    EXPECT_EQ(sm::limitValue(*sm::valueAtX(111, 222, 0.f, 1.f), 0.f, 1.f, true), 1.f);
-    EXPECT_EQ(sm::limitValue(*sm::valueAtX(110, 222, 0.f, 1.f), 0.f, 1.f, true), 0.f);
+    const auto style = sst::basic_blocks::params::ParamMetaData().asInt().withRange(0.f, 1.f);
+    EXPECT_EQ(sm::limitValue(*sm::valueAtX(111, 222, 0.f, 1.f), style), 1.f);
+    EXPECT_EQ(sm::limitValue(*sm::valueAtX(110, 222, 0.f, 1.f), style), 0.f);
 }
 
 TEST(SliderMath, DragRightAndUpRaiseAtOneWidthPerRange)
