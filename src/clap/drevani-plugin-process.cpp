@@ -88,8 +88,10 @@ void DrevaniPlugin::paramsFlush(const clap_input_events *in, const clap_output_e
     for (uint32_t i = 0; i < count; ++i)
         if (const auto *event = in->get(in, i))
             handleEvent(event);
-    // Editor edits and state messages reach the audio side, and their host
-    // events the host, even while no audio runs. No audio is computed.
+    // Queued messages (editor edits and gestures, a preset manager's whole
+    // patch) reach the audio side, and their host events the host with any
+    // the main thread's catch-up left owed, even while no audio runs. No
+    // audio is computed.
     engine->processUIQueue(out);
     // Inactive, no block will move the ramps before activation, which
     // restarts them from the present values: the host's and the editor's

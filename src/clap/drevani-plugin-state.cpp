@@ -46,14 +46,17 @@ bool writeAll(const clap_ostream *stream, const char *data, uint64_t size)
 
 bool saveState(Engine &e, const clap_ostream *stream)
 {
-    // Built before the engine's state is held: holding it lasts only as long
-    // as copying the values.
+    // Built before the engine's claim is taken, so the claim covers only the
+    // engine's own work: the queued messages, settling the ramps, the editor
+    // refresh and copying the values. None of it allocates or waits for a
+    // block.
     Patch settled;
     e.prepareStateSave(settled);
     const std::string text = settled.toState();
     // The zero byte after the text is part of the state.
     bool written = writeAll(stream, text.c_str(), text.size() + 1);
 
+    // Lowered after every save, whatever the outcome (Engine::readyForStream).
     e.readyForStream.exchange(false);
     return written;
 }

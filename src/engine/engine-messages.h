@@ -8,8 +8,9 @@
 namespace kestrivale::drevani
 {
 
-// One instruction from the main thread (the editor, whole-patch loads) to the
-// audio side. Plain data: it is copied through a lock-free ring.
+// One instruction from the main thread (the editor, the preset manager's
+// whole-patch loads) to the audio side. Plain data: it is copied through a
+// lock-free ring.
 struct MainToAudioMsg
 {
     enum Type : std::uint32_t
@@ -23,10 +24,13 @@ struct MainToAudioMsg
         kStartAudio = 6,
         kSetPatchName = 7, // text, never null
         kPatchIsClean = 8,
-        kSnapSmoothing = 9,     // end every ramp at the present values, then refresh the editor
-        kRequestRescan = 10,    // the host should read the values and texts again
-        kEditorOpen = 11,       // paramId 1 open, 0 closed
-        kPrepareForStream = 12, // bring the values to rest for a state save
+        kSnapSmoothing = 9,  // end every ramp at the present values, then refresh the editor
+        kRequestRescan = 10, // the host should read the values and texts again
+        kEditorOpen = 11,    // paramId 1 open, 0 closed
+        // Bring the values to rest and raise readyForStream, as a state save
+        // does. Handled when queued; the plug-in's own save queues none, it
+        // does the same under the claim (Engine::prepareStateSave).
+        kPrepareForStream = 12,
     };
 
     std::uint32_t type{kFullRefresh};

@@ -7,8 +7,9 @@
 #include "engine/param-range.h"
 
 // Host automation ramps, the edit ramp, the list of parameters being
-// smoothed, and the claim that keeps the main thread's state-save fallback
-// and the audio side off each other's toes.
+// smoothed, and the claim that keeps the main thread's share of the audio
+// side's work (catch-up, state save and load) and the audio side off each
+// other's toes.
 
 namespace kestrivale::drevani
 {

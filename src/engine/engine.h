@@ -112,9 +112,10 @@ struct Engine
     // --- The main thread's share of the audio side's work.
     //
     // The audio side takes `paramStateOwner` around every change of ramps,
-    // values, the name, the smoothing list and the editor reports, and never
-    // waits for it (a block with none of those to do, the usual case, does
-    // not take it). While the main thread holds it, an audio block still
+    // values, the name, the smoothing list and the editor reports, and to
+    // hand the reverb values the main thread moved; it never waits for it
+    // (a block with none of those to do, the usual case, does not take
+    // it). While the main thread holds it, an audio block still
     // computes sound from the values it had, host automation is parked (the
     // latest target per parameter) and the ring is left for later.
 
@@ -204,9 +205,11 @@ struct Engine
     // Audio: the last block, left row then right row.
     float output[2][kBlockSize]{};
 
-    // Audio writes (ramps, edits, whole-patch messages), and the main thread
-    // under a claim (catch-up, state save and load); the main thread reads
-    // values unclaimed (they are relaxed atomics) for host queries.
+    // Claim holder: the audio side (ramps, edits, whole-patch messages) or
+    // the main thread (catch-up, state save and load) writes the values, the
+    // name and the changed flag. Values are relaxed atomics: the main thread
+    // reads them unclaimed for host queries; a block hands them to the
+    // reverb under the claim whenever they moved.
     Patch patch;
 
     // Main thread writes (construction, activation, destruction); read
@@ -219,11 +222,14 @@ struct Engine
 
     // Audio (or the main thread under a claim); read unclaimed by blocks.
     RelaxedAtomic<bool> audioRunning{true};
-    std::int32_t editGestureCount{0}; // audio
-    double sampleRate{1.0};           // main thread writes at activation
+    // Claim holder: gestures the drain has seen begin and not yet end.
+    std::int32_t editGestureCount{0};
+    double sampleRate{1.0}; // main thread writes at activation
 
-    // Producer: the audio side; consumer: the editor's timer. Full: reports
-    // are dropped (values are then resent by a full refresh).
+    // Producer: the claim holder (the audio side, or the main thread catching
+    // up, saving or loading), and activation while nothing processes;
+    // consumer: the editor's timer. Full: reports are dropped (values are
+    // then resent by a full refresh).
     AudioToUIRing audioToUI;
     // Producer: the main thread (the editor, whole-patch loads); consumer: the
     // audio side, or the main thread under a claim. Full: writers are
@@ -233,8 +239,8 @@ struct Engine
     std::atomic<bool> fullRefreshPending{false}; // set by either side, cleared by the drain
     RelaxedAtomic<bool> sendDelayTimes{false};   // claim holder writes, blocks read
 
-    // Audio: the single ramp of editor edits. `dest` is the parameter ramped,
-    // written only while `active`.
+    // Claim holder: the single ramp of editor edits. `dest` is the parameter
+    // ramped, written only while `active`.
     struct EditLag
     {
         float target{0.f};
@@ -245,11 +251,15 @@ struct Engine
         Param *dest{nullptr};
     } editLag;
 
-    std::atomic<bool> readyForStream{false}; // set by a save preparation, cleared by state save
+    // Raised by a state-save preparation (prepareStateSave, or a queued
+    // kPrepareForStream), lowered by the plug-in's state save. The protocol
+    // keeps the flag and the message; nothing in the plug-in reads the flag
+    // or queues the message, since a save now prepares under the claim.
+    std::atomic<bool> readyForStream{false};
     std::atomic<bool> requestParamRescan{
         false}; // set by the audio side, cleared on the main thread
 
-    // Audio: parameters whose automation ramp runs or has just ended.
+    // Claim holder: parameters whose automation ramp runs or has just ended.
     Param *smoothingHead{nullptr};
 
     std::int32_t delayTimeBlockCounter{0}; // audio
@@ -257,7 +267,10 @@ struct Engine
     // Set by the plug-in right after construction, then read-only.
     const clap_host *host{nullptr};
 
-    // Who may touch ramps, values, the edit ramp and the smoothing list.
+    // Who holds what these comments call the claim holder's: ramps,
+    // values, the name and changed flag, the edit ramp, the smoothing list,
+    // the gesture count, the editor reports, the owed host events, the
+    // log-note ring's write end and the main-to-audio ring's read end.
     enum ParamStateOwner : int
     {
         kOwnerNone = 0,
@@ -391,7 +404,7 @@ struct Engine
     bool workWaiting{false};
     std::chrono::steady_clock::time_point workWaitingSince{};
 
-    // Audio: name reports point into copies of the name that are never
+    // Claim holder: name reports point into copies of the name that are never
     // rewritten while the editor may still read them. The editor copies a
     // report's text before it pops the next report, so a copy is free again
     // once the report after its last use has been popped. A refresh or name
@@ -408,8 +421,10 @@ struct Engine
     std::uint64_t reportsPushed{0}; // reports accepted by audioToUI so far
     const char *nameForReport(std::uint64_t reportSequence);
 
-    // Log lines allocate and may block, so the audio side leaves them here
-    // for onMainThread. Producer: audio; consumer: main thread.
+    // Log lines allocate and may block, so the drain leaves them here for
+    // onMainThread. Producer: the claim holder (the audio side, or the main
+    // thread draining under the claim), so one at a time; consumer: the
+    // main thread.
     struct LogNote
     {
         enum Kind : std::uint32_t
@@ -421,7 +436,7 @@ struct Engine
     };
     sst::cpputils::SimpleRingBuffer<LogNote, 64> logNotes;
     // Notes that found logNotes full, for one line saying how many were lost.
-    // Producer: audio (fetch_add); consumer: main thread (exchange).
+    // Producer: the claim holder (fetch_add); consumer: main thread (exchange).
     std::atomic<std::uint32_t> logNotesDropped{0};
     void leaveLogNote(LogNote::Kind kind, const Param *param);
 };
