@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,28 +18,13 @@ namespace
 {
 namespace fs = std::filesystem;
 using drevani_test::FolderWatch;
+using drevani_test::namesIn;
 using drevani_test::readFile;
 using drevani_test::TempFolder;
+using drevani_test::Umask;
 using drevani_test::writeFile;
 using sst::plugininfra::files::replaceFileContents;
 using sst::plugininfra::files::ReplaceStep;
-
-std::vector<std::string> namesIn(const fs::path &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Sets the process's umask while it lives.
-struct Umask
-{
-    explicit Umask(mode_t mask) : saved(::umask(mask)) {}
-    ~Umask() { ::umask(saved); }
-    mode_t saved;
-};
 
 TEST(ReplaceFile, LinksStayLinksAndTheFileTheyNameIsReplaced)
 {

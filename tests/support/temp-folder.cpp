@@ -1,9 +1,12 @@
 #include "support/temp-folder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 #include "sst/plugininfra/paths.h"
 
@@ -59,6 +62,22 @@ void writeFile(const std::filesystem::path &p, const std::string &text)
     std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Umask::Umask(mode_t mask) : saved(::umask(mask)) {}
+
+Umask::~Umask()
+{
+    ::umask(saved);
 }
 
 } // namespace drevani_test

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace drevani_test
 {
@@ -42,5 +45,20 @@ class TempDocuments : public TempFolder
 std::string readFile(const std::filesystem::path &p);
 // Replaces the file with `text`, creating its folder first.
 void writeFile(const std::filesystem::path &p, const std::string &text);
+// The names in a folder, hidden ones included, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path &folder);
+
+// Sets the process's umask while it lives.
+class Umask
+{
+  public:
+    explicit Umask(mode_t mask);
+    ~Umask();
+    Umask(const Umask &) = delete;
+    Umask &operator=(const Umask &) = delete;
+
+  private:
+    mode_t saved;
+};
 
 } // namespace drevani_test

@@ -2,14 +2,12 @@
 // chosen file; the alert windows and the real (JUCE) file chooser run under
 // the X server.
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,17 +21,10 @@ namespace kestrivale::drevani::uitest
 namespace
 {
 namespace fs = std::filesystem;
+using drevani_test::namesIn;
+using drevani_test::Umask;
 using ::testing::ElementsAre;
 using M = MainToAudioMsg;
-
-std::vector<std::string> namesIn(const fs::path &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 fs::perms modeOf(const fs::path &p)
 {
@@ -60,14 +51,6 @@ struct FileSizeLimit
     }
     rlimit saved{};
     void (*savedHandler)(int){};
-};
-
-// Sets the process's umask while it lives.
-struct Umask
-{
-    explicit Umask(mode_t mask) : saved(::umask(mask)) {}
-    ~Umask() { ::umask(saved); }
-    mode_t saved;
 };
 
 // Dialogs that record what they were asked and hold the replace answer back
