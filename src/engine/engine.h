@@ -231,9 +231,9 @@ struct Engine
     // consumer: the editor's timer. Full: reports are dropped (values are
     // then resent by a full refresh).
     AudioToUIRing audioToUI;
-    // Producer: the main thread (the editor, whole-patch loads); consumer: the
-    // audio side, or the main thread under a claim. Full: writers are
-    // refused and must check for room.
+    // Producer: the main thread (the editor, a preset manager's loads);
+    // consumer: the audio side, or the main thread under a claim. Full:
+    // writers are refused and must check for room.
     MainToAudioRing mainToAudio;
 
     std::atomic<bool> fullRefreshPending{false}; // set by either side, cleared by the drain
