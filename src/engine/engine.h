@@ -254,7 +254,7 @@ struct Engine
     // Raised by a state-save preparation (prepareStateSave, or a queued
     // kPrepareForStream), lowered by the plug-in's state save. The protocol
     // keeps the flag and the message; nothing in the plug-in reads the flag
-    // or queues the message, since a save now prepares under the claim.
+    // or queues the message: a save prepares under the claim instead.
     std::atomic<bool> readyForStream{false};
     std::atomic<bool> requestParamRescan{
         false}; // set by the audio side, cleared on the main thread
